@@ -1,0 +1,230 @@
+// The balance sections of the report: the points split at the means of X
+// and Y and at the line Y = X (balance analysis), and split by the line
+// Y = X and by the fitted line, each with its perpendicular through the
+// point of means (orthogonal balance).
+#include "core/evaluation/balance_sections.hpp"
+
+#include <cmath>
+
+#include "SumtrixLib/Sumtrix.hpp"
+#include "core/evaluation/report_sections.hpp"
+
+using SumtrixLib::BoundedArray;
+
+namespace {
+
+// The chi-square test of the table and its odds ratio. Half a point is
+// added to every cell for the odds ratio, so an empty cell never makes it
+// fail.
+void testTable(SumtrixLib::Sumtrix& lib, VarnholtTable& t, double Prop)
+{
+    SumtrixLib::BoundedArray2<std::int32_t> nn(0, 2, 0, 2);
+    for (int r = 1; r <= 2; ++r)
+        for (int k = 1; k <= 2; ++k)
+            nn(r, k) = t.counts[static_cast<std::size_t>(r)][static_cast<std::size_t>(k)];
+    double df = 0;
+    const bool tested = libraryStep({&t.ChiSq, &t.Prob, &t.CramerV, &t.CCC}, [&] {
+        lib.STAT_Contingency1(nn, 2, 2, Prop, t.ChiSq, df, t.Prob, t.CramerV, t.CCC);
+    });
+    if (tested) {
+        if (Prop > 0) {
+            // Fixed expected counts in all four cells: a goodness-of-fit
+            // test with 4 - 1 degrees of freedom, whatever the margins.
+            const double chi = t.ChiSq;
+            t.Prob = computed([&] { return lib.Gamma_gammq(1.5, chi / 2.0); });
+        } else if (t.Prob == SumtrixLib::MissingValue) {
+            // No degrees of freedom (a single row or column holds all the
+            // points): there is no test, rather than a probability of 1E-99.
+            t.Prob = NotComputed;
+        }
+    }
+
+    auto cell = [&t](int r, int k) {
+        return t.counts[static_cast<std::size_t>(r)][static_cast<std::size_t>(k)] + 0.5;
+    };
+    t.OddRatio = cell(2, 2) * cell(1, 1) / (cell(2, 1) * cell(1, 2));
+    t.LogOddRatio = std::log(t.OddRatio);
+    t.ASE = std::sqrt(1.0 / cell(1, 1) + 1.0 / cell(1, 2) + 1.0 / cell(2, 1) + 1.0 / cell(2, 2));
+    t.OddZ = t.LogOddRatio / t.ASE;
+    const double z = t.OddZ;
+    t.ProbOdd = computed([&] { return lib.STAT_NormProb1(z, true); });
+}
+
+void count(VarnholtTable& t, int row, int column)
+{
+    ++t.counts[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+}
+
+} // namespace
+
+VarnholtResult STAT_Varnholt(SumtrixLib::Sumtrix& lib, std::int32_t n, const std::vector<double>& XArray,
+                             const std::vector<double>& YArray, double a, double b, double Prop,
+                             bool& Perpendicular)
+{
+    VarnholtResult out;
+    const BoundedArray<double> X = toArray(XArray), Y = toArray(YArray);
+    double MeanX = NotComputed, MeanY = NotComputed, unused = 0;
+    libraryStep({&MeanX}, [&] { lib.STAT_AveVar(X, X.ubound(), MeanX, unused); });
+    libraryStep({&MeanY}, [&] { lib.STAT_AveVar(Y, Y.ubound(), MeanY, unused); });
+    if (!allComputed({MeanX, MeanY}))
+        return out;
+
+    double SlopeP = 0, InterceptP = 0;
+    if (b != 0) {
+        SlopeP = computed([&] { return SumtrixLib::checkedDiv(-1.0, b); });
+        InterceptP = computed([&] { return SumtrixLib::checkedSub(MeanY, SumtrixLib::checkedMul(MeanX, SlopeP)); });
+    } else {
+        Perpendicular = false;
+    }
+    if (Perpendicular && !allComputed({a, b, SlopeP, InterceptP}))
+        return out;
+
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const double x = X(i), y = Y(i);
+        if (!Perpendicular) {
+            const int row = y - x > 0 ? 2 : 1;
+            count(out.X, row, x < MeanX ? 1 : 2);
+            count(out.Y, row, y < MeanY ? 1 : 2);
+            continue;
+        }
+        // XP: the perpendicular's abscissa at the point's height; YF: the
+        // reference line at the point's abscissa.
+        const double XP = (y - InterceptP) / SlopeP;
+        const double YF = a + b * x;
+        int row = 0, column = 0;
+        if (XP >= x && YF >= y) {
+            row = 1, column = 1;
+        } else if (XP >= x && YF <= y) {
+            row = 2, column = 1;
+        } else if (XP <= x && YF <= y) {
+            row = 2, column = 2;
+        } else if (XP <= x && YF >= y) {
+            row = 1, column = 2;
+        }
+        if (row > 0) {
+            count(out.X, row, column);
+            count(out.Y, row, column);
+        }
+    }
+    for (VarnholtTable* t : {&out.X, &out.Y}) {
+        t->counted = true;
+        testTable(lib, *t, Prop);
+    }
+    return out;
+}
+
+namespace {
+
+// One table's two cells of a row: "count (pct%) count (pct%)", each
+// percentage of all N points.
+QString countCells(const VarnholtTable& t, int row, int N)
+{
+    QString s;
+    for (int column = 1; column <= 2; ++column) {
+        double c = NotComputed, p = NotComputed;
+        if (t.counted) {
+            const std::int64_t k = t.counts[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+            c = static_cast<double>(k);
+            p = static_cast<double>(k * 100) / N;
+        }
+        s += F(c, 5, 0) + QStringLiteral(" (") + F(p, 5, 2) + (column == 1 ? QStringLiteral("%) ") : QStringLiteral("%)"));
+    }
+    return s;
+}
+
+void countRows(ReportText& report, const VarnholtTable& left, const VarnholtTable& right, int N)
+{
+    report.line(QStringLiteral("         Overpredicted  :") + countCells(left, 1, N) + QStringLiteral("    ")
+                + countCells(right, 1, N));
+    report.line(QStringLiteral("         Underpredicted :") + countCells(left, 2, N) + QStringLiteral("    ")
+                + countCells(right, 2, N));
+}
+
+void columnHeader(ReportText& report)
+{
+    report.line(QStringLiteral("                              Below          Above             Below          Above      "));
+    report.line(QStringLiteral("                         --------------- ---------------  --------------- ---------------"));
+}
+
+// The chi-square, Cramer's V and contingency coefficient lines of two tables.
+void chiSquareLines(ReportText& report, const VarnholtTable& left, const VarnholtTable& right)
+{
+    const QString gap23(23, QLatin1Char(' '));
+    report.line(QStringLiteral("      X² (Prob(X²=0))   :") + withP(F(left.ChiSq, 10, 5), FP(left.Prob, 7, 5))
+                + QString(13, QLatin1Char(' ')) + withP(F(right.ChiSq, 10, 5), FP(right.Prob, 7, 5)));
+    report.line(QStringLiteral("      Cramer's V        :") + F(left.CramerV, 10, 5) + gap23 + F(right.CramerV, 10, 5));
+    report.line(QStringLiteral("      CCC               :") + F(left.CCC, 10, 5) + gap23 + F(right.CCC, 10, 5));
+}
+
+void oddsLines(ReportText& report, const VarnholtTable& left, const VarnholtTable& right)
+{
+    const QString gap23(23, QLatin1Char(' '));
+    report.line(QStringLiteral("Odds ratio              :") + F(left.OddRatio, 10, 5) + gap23 + F(right.OddRatio, 10, 5));
+    report.line(QStringLiteral("Ln(Odds ratio)          :") + F(left.LogOddRatio, 10, 5) + gap23
+                + F(right.LogOddRatio, 10, 5));
+    report.line(QStringLiteral("ASE(Ln(Odds ratio))     :") + F(left.ASE, 10, 5) + gap23 + F(right.ASE, 10, 5));
+    report.line(QStringLiteral("Prob(H0:Odds ratio = 1) :") + F(left.ProbOdd, 10, 5) + gap23 + F(right.ProbOdd, 10, 5));
+}
+
+} // namespace
+
+void writeBalanceSection(EvaluationContext& ctx)
+{
+    ReportText& report = ctx.report;
+    const EvaluationData& d = ctx.data;
+    const RunResults& res = ctx.results;
+    report.heading(QStringLiteral("BALANCE ANALYSIS (Varnholt et al., 2006)"));
+    report.comment(QStringLiteral(".Balanced allocation checks if 25% of the data points were in each cell"));
+    report.comment(QStringLiteral(".Current allocation checks if there is an association among the four cells"));
+    if (report.comments()) {
+        report.line(QStringLiteral("!! .Cramer's V evaluates the strength of the association in which 0 is weak and 1 is perfect association!!"));
+        report.line(QStringLiteral("!! .Contingency coefficient C is similar to Cramer's V and also lies between 0 and 1 !!"));
+        report.line(QStringLiteral("!! .Odds ratio = 1 indicates independence among the four cells!!"));
+    }
+    report.comment(QStringLiteral(".ASE is the asymptotic standard error"));
+
+    // The balanced allocation: a quarter of the points expected in each cell.
+    bool perpendicular = false;
+    const VarnholtResult balanced = STAT_Varnholt(ctx.lib, d.N, toVector(d.X), toVector(d.Y), res.a, res.b, 0.25, perpendicular);
+    report.line();
+    report.line(QStringLiteral("                              Model-Predicted Mean                 Observed Mean"));
+    report.rule(89);
+    columnHeader(report);
+    countRows(report, balanced.X, balanced.Y, d.N);
+    report.rule(89);
+    report.line(QStringLiteral("Balanced allocation     :"));
+    chiSquareLines(report, balanced.X, balanced.Y);
+
+    // The current allocation: the same tables against their own margins.
+    perpendicular = false;
+    const VarnholtResult current = STAT_Varnholt(ctx.lib, d.N, toVector(d.X), toVector(d.Y), res.a, res.b, 0, perpendicular);
+    report.line(QStringLiteral("Current allocation      :"));
+    chiSquareLines(report, current.X, current.Y);
+    report.line();
+    oddsLines(report, current.X, current.Y);
+    report.rule(89);
+}
+
+void writeOrthogonalBalanceSection(EvaluationContext& ctx)
+{
+    ReportText& report = ctx.report;
+    const EvaluationData& d = ctx.data;
+    const RunResults& res = ctx.results;
+    report.heading(QStringLiteral("ORTHOGONAL BALANCE (Varnholt et al., 2006)"));
+    // Both lines are tested against the tables' own margins. In this split
+    // the two tables of a call are the same; the first is printed.
+    bool perpendicular = true;
+    const VarnholtTable A = STAT_Varnholt(ctx.lib, d.N, toVector(d.X), toVector(d.Y), 0, 1, 0, perpendicular).X;
+    perpendicular = true;
+    const VarnholtTable B = STAT_Varnholt(ctx.lib, d.N, toVector(d.X), toVector(d.Y), res.a, res.b, 0, perpendicular).X;
+
+    report.line(QStringLiteral("Perpendicular lines at   Y = X                            Y = ") + F(res.a, 10, 5)
+                + QStringLiteral(" + ") + F(res.b, 10, 5) + QLatin1Char('X'));
+    report.rule(89);
+    columnHeader(report);
+    countRows(report, A, B, d.N);
+    report.rule(89);
+    chiSquareLines(report, A, B);
+    report.line();
+    oddsLines(report, A, B);
+}
