@@ -118,7 +118,10 @@ void DeviationAnalysis(EvaluationContext& ctx, const BoundedArray<double>& D, do
             libraryStep({&SSE}, [&] {
                 SSE = 0;
                 for (std::int32_t i = 1; i <= n; ++i) {
-                    const double e = checkedSub(D(i), checkedAdd(a, checkedMul(b, XArray(i))));
+                    // a + b X with one rounding (a steep line far from
+                    // zero keeps the digits of its residuals).
+                    const double e =
+                        checkedSub(D(i), SumtrixLib::checkedResult(std::fma(b, XArray(i), a)));
                     SSE = checkedAdd(SSE, checkedMul(e, e));
                 }
             });

@@ -20,20 +20,22 @@ using SumtrixLib::checkedSub;
 namespace {
 
 // The differences and the sums or averages of the points are formed from
-// X(i) and Y(i): both carry the rounding of |X(i)| + |Y(i)|.
-auto termsOf(const BoundedArray<double>& X, const BoundedArray<double>& Y)
+// X(i) and Y(i) in a step or two: each carries the rounding of
+// |X(i)| + |Y(i)| (taken apart, so that it stays finite with them).
+auto roundingOf(const BoundedArray<double>& X, const BoundedArray<double>& Y)
 {
     return [&X, &Y](std::int64_t i) {
-        return std::fabs(X(static_cast<std::int32_t>(i))) + std::fabs(Y(static_cast<std::int32_t>(i)));
+        return SumtrixLib::roundingOf(std::fabs(X(static_cast<std::int32_t>(i))))
+               + SumtrixLib::roundingOf(std::fabs(Y(static_cast<std::int32_t>(i))));
     };
 }
 
 // Diff(1..n) as values: one value within rounding when the interval holds any.
-SumtrixLib::RoundingInterval commonDifference(const BoundedArray<double>& Diff, const BoundedArray<double>& X,
+SumtrixLib::RoundingInterval differenceInterval(const BoundedArray<double>& Diff, const BoundedArray<double>& X,
                                               const BoundedArray<double>& Y, std::int32_t n)
 {
-    return SumtrixLib::commonValue(
-        n, [&](std::int64_t i) { return Diff(static_cast<std::int32_t>(i)); }, termsOf(X, Y));
+    return SumtrixLib::valuesWithin(
+        n, [&](std::int64_t i) { return Diff(static_cast<std::int32_t>(i)); }, roundingOf(X, Y));
 }
 
 // The unweighted least-squares line Diff = a + b abscissa. An abscissa
@@ -46,7 +48,7 @@ DifferenceFit fitDifferences(SumtrixLib::Sumtrix& lib, const BoundedArray<double
     DifferenceFit fit;
     const SumtrixLib::LineWithinRounding line = SumtrixLib::lineWithinRounding(
         n, [&](std::int64_t i) { return abscissa(static_cast<std::int32_t>(i)); },
-        [&](std::int64_t i) { return Diff(static_cast<std::int32_t>(i)); }, termsOf(X, Y), termsOf(X, Y));
+        [&](std::int64_t i) { return Diff(static_cast<std::int32_t>(i)); }, roundingOf(X, Y), roundingOf(X, Y));
     exact = line.exact;
     if (line.vertical)
         return fit;
@@ -93,7 +95,7 @@ XYPlot Kleijnen_Analysis(SumtrixLib::Sumtrix& lib, const BoundedArray<double>& X
     }
     bool exact = false;
     fit = fitDifferences(lib, Sum, Diff, n, SigX, X, Y, exact);
-    const SumtrixLib::RoundingInterval difference = commonDifference(Diff, X, Y, n);
+    const SumtrixLib::RoundingInterval difference = differenceInterval(Diff, X, Y, n);
 
     // The joint test of ß0 = 0 and ß1 = 0: the residual sum of squares of
     // the line against that of the differences themselves (the model with

@@ -75,9 +75,7 @@ ZeroSpreads zeroSpreads(const EvaluationData& data)
     z.Y = SumtrixLib::oneValueWithinRounding(Y, n);
     const auto x = [&X](std::int64_t i) { return X(static_cast<std::int32_t>(i)); };
     const auto y = [&Y](std::int64_t i) { return Y(static_cast<std::int32_t>(i)); };
-    z.differences = SumtrixLib::commonValue(
-        n, [&](std::int64_t i) { return x(i) - y(i); },
-        [&](std::int64_t i) { return std::fabs(x(i)) + std::fabs(y(i)); });
+    z.differences = SumtrixLib::commonDifference(n, x, y);
     z.line = SumtrixLib::lineWithinRounding(X, Y, n);
     return z;
 }

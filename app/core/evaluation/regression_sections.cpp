@@ -152,6 +152,13 @@ RegressionStep computeRegression(SumtrixLib::Sumtrix& lib, const EvaluationData&
                                      SumtrixLib::residueFit(res.a, res.b, X, Y, m.VarX, m.MeanX, n, res.MSE, Pred,
                                                             Residue, res.residualLine.through);
                                  });
+    // The least-squares line passes through the means, and its chi² is the
+    // sum of squares of the residuals about them: the residues of a + b X
+    // carry the rounding of the intercept as a double instead (half a unit
+    // of its last place, 0.008 for a steep line at 1e14), which adds n
+    // times its square to their sum.
+    if (method == RegressionMethod::LeastSquares && res.residualLine.stands && !std::isnan(res.chi2) && n > 2)
+        res.MSE = res.chi2 / (n - 2.0);
 
     // The resistant r² divides by the median deviation of Y from its mean.
     res.ResistantR2 = res.AdjResistantR2 = NotComputed;
