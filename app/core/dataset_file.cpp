@@ -1,8 +1,6 @@
 #include "core/dataset_file.hpp"
 
 #include "core/data_sheet.hpp"
-#include "core/kve_code.hpp"
-#include "core/program_info.hpp"
 #include "core/whole_file.hpp"
 
 #include <QFile>
@@ -375,19 +373,6 @@ std::optional<OptionValue> parseOptionValue(OptionForm form, const QString& text
 void GetCodeValue(const QString& line, QString& key, QString& value)
 {
     splitLine(line, key, value, nullptr);
-}
-
-FileVersion programVersion()
-{
-    return {3, 1, 0};
-}
-
-QString mainCaption(const QString& dataFileName)
-{
-    QString caption = MainWindowCaption();
-    if (!dataFileName.isEmpty())
-        caption += QStringLiteral(" - ") + KVECode::GetFileName(dataFileName);
-    return caption;
 }
 
 std::optional<int> sheetRowsFor(const QString& rowCountText)
