@@ -233,6 +233,21 @@ TEST(OrthogonalBalanceSection, PointsOnTheLinesAndAZeroSlope)
     }
 }
 
+namespace {
+
+// The report of both balance sections on the 160,000 points of
+// wideCountSheet.
+QString wideCountReport()
+{
+    DataMatrix m = wideCountSheet();
+    return run(m, [](EvaluationSettings& s) {
+               s.sections.balance = true;
+               s.sections.orthogonalBalance = true;
+           }).report;
+}
+
+} // namespace
+
 TEST(BalanceSection, CountsOfLargeSheetsPrintWhole)
 {
     // Counts of six places print whole, in fields of seven so that a blank
@@ -240,11 +255,7 @@ TEST(BalanceSection, CountsOfLargeSheetsPrintWhole)
     // follow from the sheet (see wideCountSheet): 8,000 groups below the
     // means, 2,000 above, 15 points of each overpredicted and 1 under, the
     // same split by Y = X and by the fitted line with their perpendiculars.
-    DataMatrix m = wideCountSheet();
-    const QString text = run(m, [](EvaluationSettings& s) {
-                             s.sections.balance = true;
-                             s.sections.orthogonalBalance = true;
-                         }).report;
+    const QString text = wideCountReport();
     const QString rule(97, QLatin1Char('-'));
     const QStringList header = {
         "                                Below            Above               Below            Above      ",
@@ -279,11 +290,7 @@ TEST(BalanceSection, ValuesThatFillTheirCellsKeepABlankAfterTheLabel)
     // right, in every row. The current allocation's counts are in
     // proportion (chi-square 0); the orthogonal balance, whose chi-squares
     // are those of the current allocation, keeps its column where it was.
-    DataMatrix m = wideCountSheet();
-    const QString text = run(m, [](EvaluationSettings& s) {
-                             s.sections.balance = true;
-                             s.sections.orthogonalBalance = true;
-                         }).report;
+    const QString text = wideCountReport();
     const QStringList balanced = section(text, QStringLiteral("BALANCE ANALYSIS (Varnholt et al., 2006)"));
     ASSERT_GE(balanced.size(), 29);
     // Cramer's V = sqrt(224200 / 160000), CCC = sqrt(224200 / 384200);
