@@ -38,18 +38,24 @@ test-sanitize: deps
 
 # Builds the fuzz targets of tools/fuzz with clang's libFuzzer and runs each
 # for FUZZ_SECONDS on a copy of its seed corpus (new inputs stay in
-# $(FUZZ_DIR)/corpus; crashes are written to $(FUZZ_DIR)). Not part of CI.
+# $(FUZZ_DIR)/corpus; crashes are written to $(FUZZ_DIR)). Every target
+# runs, also after one has failed; the failed ones are named at the end and
+# make the run fail. Not part of CI.
+FUZZ_TARGETS := dataset_file command_line format
 fuzz: deps
 	@command -v clang++ >/dev/null || { echo "make fuzz needs clang and libclang-rt-14-dev"; exit 1; }
 	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	       -DKVE_SANITIZE=ON -DKVE_FUZZ=ON >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzzers
-	@for t in dataset_file command_line format; do \
+	@failed=""; \
+	for t in $(FUZZ_TARGETS); do \
 	  mkdir -p $(FUZZ_DIR)/corpus/$$t && cp -n tools/fuzz/corpus/$$t/* $(FUZZ_DIR)/corpus/$$t/; \
 	  echo "fuzz_$$t: $(FUZZ_SECONDS) s"; \
 	  (cd $(FUZZ_DIR) && QT_QPA_PLATFORM=offscreen ./tools/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) \
-	     -print_final_stats=1 corpus/$$t) || exit 1; \
-	done
+	     -print_final_stats=1 corpus/$$t) || failed="$$failed fuzz_$$t"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "make fuzz: failed:$$failed"; exit 1; fi; \
+	echo "make fuzz: $(words $(FUZZ_TARGETS)) targets ran clean"
 
 run: release
 	@bash scripts/run-main-job.sh $(RELEASE_DIR)

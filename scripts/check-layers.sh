@@ -8,8 +8,10 @@
 #                               app/charts or app/ui
 #   app/platform                none of app/charts or app/ui
 #   app/charts                  none of app/ui
-# Every include that breaks a rule is named with its file and line; the
-# check then fails.
+# and that the modules of app/core (a source file and its header) include
+# one another along arrows that never come back: no circle.
+# Every include that breaks a rule is named with its file and line, every
+# circle with its modules; the check then fails.
 #
 # One awk program reads every source file; the shell only lists the files
 # (the sources, numlib's files and the Qt headers), so the cost does not
@@ -119,6 +121,8 @@ function checkInclude(file, layer, line, header,    name, angle) {
       violation(file, line, header, "app/core uses QtCore only")
     return
   }
+  if (layer == "core" && name ~ /^core\//)
+    uses(module, name)
   if (layer == "core" && name ~ /^platform\//)
     violation(file, line, header, "app/core never includes app/platform")
   if ((layer == "core" || layer == "platform") && name ~ /^charts\//)
@@ -127,10 +131,51 @@ function checkInclude(file, layer, line, header,    name, angle) {
     violation(file, line, header, "app/" layer " never includes app/ui")
 }
 
+# The module of a file or of a header it includes: its path below app/
+# without the extension ("core/dataset_file").
+function moduleOf(path) {
+  sub(/^app\//, "", path)
+  sub(/\.[^.\/]*$/, "", path)
+  return path
+}
+
+# An arrow between two modules of the core: from `from` to the module of
+# `header`.
+function uses(from, header,    to) {
+  to = moduleOf(header)
+  if (to == from || ((from, to) in arrow)) return
+  arrow[from, to] = 1
+  next_[from] = next_[from] " " to
+  modules[from] = 1
+}
+
+# Depth-first walk from module m: a module met again while it is still on
+# the path of the walk closes a circle, which is named once.
+function walk(m,    list, n, i, to, k, circle) {
+  onPath[m] = 1
+  path[++depth] = m
+  n = split(next_[m], list, " ")
+  for (i = 1; i <= n; i++) {
+    to = list[i]
+    if (to in onPath) {
+      circle = to
+      for (k = depth; k >= 1 && path[k] != to; k--) circle = path[k] " -> " circle
+      print "app/" to ": a circle of includes: " to " -> " circle
+      circles++
+    } else if (!(to in done)) {
+      walk(to)
+    }
+  }
+  delete onPath[m]
+  depth--
+  done[m] = 1
+}
+
 function checkFile(file,    relative, layer, text, line, rest) {
   relative = substr(file, length(root) + 2)
   if (relative ~ /^numlib\//) layer = "numlib"
   else { layer = relative; sub(/^app\//, "", layer); sub(/\/.*/, "", layer) }
+  module = moduleOf(relative)
   line = 0
   while ((getline text < file) > 0) {
     line++
@@ -149,9 +194,15 @@ section == "numlib" { numlibFile[normalized($0)] = 1; next }
 section == "check" { checkFile($0) }
 
 END {
-  if (violations > 0) {
+  depth = 0
+  circles = 0
+  for (m in modules)
+    if (!(m in done)) walk(m)
+  if (circles > 0)
+    print "check-layers: " circles " circle(s) of includes in app/core"
+  if (violations > 0)
     print "check-layers: " violations " include(s) against the layers"
+  if (violations > 0 || circles > 0)
     exit 1
-  }
   print "check-layers: the layers hold"
 }'

@@ -2,7 +2,7 @@
 # Test of the layers (scripts/check-layers.sh): the source tree passes; a
 # small tree with every kind of include the layers allow passes, and fails
 # with one include against the layers added, named with its file and line,
-# for each rule.
+# for each rule, and with a circle of includes in the core.
 #
 # Usage: test-check-layers.sh QTCORE_INCLUDE_DIR
 set -uo pipefail
@@ -65,5 +65,7 @@ expect 1 "app/platform/process_runner.cpp:2: \"ui/frm_main.hpp\"" "the platform 
   check "$(with_include app/platform/process_runner.cpp '#include "ui/frm_main.hpp"')"
 expect 1 "app/charts/chart_view.cpp:2: \"ui/frm_plot.hpp\"" "the charts with a window header" \
   check "$(with_include app/charts/chart_view.cpp '#include "ui/frm_plot.hpp"')"
+expect 1 "1 circle(s) of includes in app/core" "two modules of the core that include each other" \
+  check "$(with_include app/core/kve_code.hpp '#include "core/r_runner.hpp"')"
 
 summary

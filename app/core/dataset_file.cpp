@@ -1,8 +1,6 @@
 #include "core/dataset_file.hpp"
 
 #include "core/data_sheet.hpp"
-#include "core/kve_code.hpp"
-#include "core/program_info.hpp"
 #include "core/whole_file.hpp"
 
 #include <QFile>
@@ -377,19 +375,6 @@ void GetCodeValue(const QString& line, QString& key, QString& value)
     splitLine(line, key, value, nullptr);
 }
 
-FileVersion programVersion()
-{
-    return {3, 1, 0};
-}
-
-QString mainCaption(const QString& dataFileName)
-{
-    QString caption = MainWindowCaption();
-    if (!dataFileName.isEmpty())
-        caption += QStringLiteral(" - ") + KVECode::GetFileName(dataFileName);
-    return caption;
-}
-
 std::optional<int> sheetRowsFor(const QString& rowCountText)
 {
     const double v = DataSheet::leadingNumber(rowCountText);
@@ -585,12 +570,13 @@ LoadResult parseDataset(QByteArrayView bytes, const QString& path, const QString
             QString value;
             GetCodeValue(line, key, value);
             inNotes = key.toUpper() == QLatin1String("NOTES");
-            // A row after the N= rows (one added by hand without raising
-            // N=) would be left out without a word, and lost at the next
-            // save: the file is refused instead, so the user can correct N=.
-            // A row that holds nothing (a spreadsheet's trailing ",,,,,,")
-            // loses nothing and is passed over like any other line here.
-            if (!inNotes && content.rowCountText && line.count(QLatin1Char(',')) >= 6 && holdsAValue(line)) {
+            // A line after the N= rows that holds a value (a row added by
+            // hand without raising N=, whole or short) would be left out
+            // without a word, and lost at the next save: the file is
+            // refused instead, so the user can correct N=. A line that
+            // holds nothing (an empty line, a spreadsheet's trailing
+            // ",,,,,,") loses nothing and is passed over.
+            if (!inNotes && content.rowCountText && holdsAValue(line)) {
                 result.error = refusal(path, QStringLiteral("line %1 holds a data row after the %2 "
                                                             "rows that its line N=%3 gives. Set N= to "
                                                             "the number of data rows to load it.")

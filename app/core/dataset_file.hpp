@@ -27,6 +27,7 @@
 
 #include "core/data_matrix.hpp"
 #include "core/dataset_options.hpp"
+#include "core/program_info.hpp"
 
 namespace DatasetFile {
 
@@ -56,17 +57,14 @@ QString quoteText(const QString& text);
 // ---------------------------------------------------------------------------
 // The whole dataset, as written and as read.
 
-struct FileVersion {
-    int major = 0;
-    int minor = 0;
-    int revision = 0;
-};
-// The version this program writes into its files. Files of major version
-// below 2 are refused, so this must stay at 2 or above.
-FileVersion programVersion();
-// The main window's caption: the program and its version, then " - " and
-// the name of the dataset file when one is named.
-QString mainCaption(const QString& dataFileName = QString());
+// The version line of a file: the version of the program that wrote it.
+using FileVersion = VersionNumbers;
+// The main window's caption for a dataset file, for the main window's
+// dataset commands: MainWindowCaption() of program_info.
+inline QString mainCaption(const QString& dataFileName = QString())
+{
+    return MainWindowCaption(dataFileName);
+}
 
 // What the main window keeps in a file.
 struct DatasetState {
@@ -111,7 +109,7 @@ struct LoadResult {
 };
 
 // The file form of a state: version line, options, N=, DATA:, rows, notes.
-QByteArray formatDataset(const DatasetState& state, FileVersion version = programVersion());
+QByteArray formatDataset(const DatasetState& state, FileVersion version = ProgramVersion());
 // Reads a file's bytes. `currentRowCountText` and `currentSheetRows` stand
 // for the row-count box and the sheet when the file has no "N=" line.
 // `path` only names the file in messages.
@@ -131,7 +129,7 @@ LoadResult LoadFile(const QString& Filename, const QString& currentRowCountText,
 // Writes a file through QSaveFile: the previous file stays intact unless the
 // new one was written completely. Returns the error text, empty on success.
 QString SaveFile(const QString& Filename, const DatasetState& state,
-                 FileVersion version = programVersion());
+                 FileVersion version = ProgramVersion());
 
 // Applies a read content to a state the way the main window does: the
 // options in file order, N= with the sheet resized (kept when fewer than 3

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 
-#include "core/dataset_file.hpp"
 #include "core/kve_code.hpp"
 
 QString ProgramName()
@@ -10,22 +9,30 @@ QString ProgramName()
     return QStringLiteral("KVE");
 }
 
+VersionNumbers ProgramVersion()
+{
+    return {3, 1, 0};
+}
+
 QString ProgramVersionText()
 {
-    const DatasetFile::FileVersion v = DatasetFile::programVersion();
+    const VersionNumbers v = ProgramVersion();
     return QStringLiteral("%1.%2.%3").arg(v.major).arg(v.minor).arg(v.revision);
 }
 
-QString MainWindowCaption()
+QString MainWindowCaption(const QString& dataFileName)
 {
-    return ProgramName() + QStringLiteral(" v. ") + ProgramVersionText();
+    QString caption = ProgramName() + QStringLiteral(" v. ") + ProgramVersionText();
+    if (!dataFileName.isEmpty())
+        caption += QStringLiteral(" - ") + KVECode::GetFileName(dataFileName);
+    return caption;
 }
 
 QString ComparisonWindowCaption(const QString& compareFileName)
 {
     if (compareFileName.isEmpty())
         return ProgramName();
-    return MainWindowCaption() + QStringLiteral(" - ") + KVECode::GetFileName(compareFileName);
+    return MainWindowCaption(compareFileName);
 }
 
 QString ManualPath()

@@ -127,6 +127,11 @@ int spacedWidth(int width, const QStringList& cells)
     return width;
 }
 
+QString columnGap(int width, const QStringList& cells)
+{
+    return QString(spacedWidth(width, cells) - width, QLatin1Char(' '));
+}
+
 int countWidth(std::int64_t count, int width)
 {
     return std::max(width, static_cast<int>(QString::number(count).size()));

@@ -83,6 +83,12 @@ bool fillsField(double value, int width, int decimals);
 // The width that keeps a blank before each of `cells`, fields of `width`
 // characters: one more when one of them fills its field.
 int spacedWidth(int width, const QStringList& cells);
+// The blanks before each cell of a column of `width`-character cells
+// that follow what stands before them directly, as a label's colon
+// ("CCC    :" F(v, 10, 5)): none, or one when a cell fills its field, by
+// the rule of spacedWidth, the same in every row so that the cells stay
+// aligned. A label thus never touches its value.
+QString columnGap(int width, const QStringList& cells);
 // The width of a field that shows the whole number `count` without
 // decimals: `width`, or as many places as its digits take.
 int countWidth(std::int64_t count, int width);

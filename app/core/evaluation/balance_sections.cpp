@@ -201,24 +201,38 @@ struct CountTable {
     }
 };
 
-// The chi-square, Cramer's V and contingency coefficient lines of two tables.
-void chiSquareLines(ReportText& report, const VarnholtTable& left, const VarnholtTable& right)
+// The cells of the left table that stand right after the labels' colons:
+// its chi-square, Cramer's V and CCC, and with `odds` its odds lines too.
+QStringList labelledCells(const VarnholtTable& t, bool odds)
 {
-    const QString gap23(23, QLatin1Char(' '));
-    report.line(QStringLiteral("      X² (Prob(X²=0))   :") + withP(F(left.ChiSq, 10, 5), FP(left.Prob, 7, 5))
-                + QString(13, QLatin1Char(' ')) + withP(F(right.ChiSq, 10, 5), FP(right.Prob, 7, 5)));
-    report.line(QStringLiteral("      Cramer's V        :") + F(left.CramerV, 10, 5) + gap23 + F(right.CramerV, 10, 5));
-    report.line(QStringLiteral("      CCC               :") + F(left.CCC, 10, 5) + gap23 + F(right.CCC, 10, 5));
+    QStringList cells = {F(t.ChiSq, 10, 5), F(t.CramerV, 10, 5), F(t.CCC, 10, 5)};
+    if (odds)
+        cells << F(t.OddRatio, 10, 5) << F(t.LogOddRatio, 10, 5) << F(t.ASE, 10, 5) << F(t.ProbOdd, 10, 5);
+    return cells;
 }
 
-void oddsLines(ReportText& report, const VarnholtTable& left, const VarnholtTable& right)
+// The chi-square, Cramer's V and contingency coefficient lines of two
+// tables; `gap` after each label's colon (see columnGap).
+void chiSquareLines(ReportText& report, const VarnholtTable& left, const VarnholtTable& right, const QString& gap)
 {
     const QString gap23(23, QLatin1Char(' '));
-    report.line(QStringLiteral("Odds ratio              :") + F(left.OddRatio, 10, 5) + gap23 + F(right.OddRatio, 10, 5));
-    report.line(QStringLiteral("Ln(Odds ratio)          :") + F(left.LogOddRatio, 10, 5) + gap23
+    report.line(QStringLiteral("      X² (Prob(X²=0))   :") + gap + withP(F(left.ChiSq, 10, 5), FP(left.Prob, 7, 5))
+                + QString(13, QLatin1Char(' ')) + withP(F(right.ChiSq, 10, 5), FP(right.Prob, 7, 5)));
+    report.line(QStringLiteral("      Cramer's V        :") + gap + F(left.CramerV, 10, 5) + gap23
+                + F(right.CramerV, 10, 5));
+    report.line(QStringLiteral("      CCC               :") + gap + F(left.CCC, 10, 5) + gap23 + F(right.CCC, 10, 5));
+}
+
+void oddsLines(ReportText& report, const VarnholtTable& left, const VarnholtTable& right, const QString& gap)
+{
+    const QString gap23(23, QLatin1Char(' '));
+    report.line(QStringLiteral("Odds ratio              :") + gap + F(left.OddRatio, 10, 5) + gap23
+                + F(right.OddRatio, 10, 5));
+    report.line(QStringLiteral("Ln(Odds ratio)          :") + gap + F(left.LogOddRatio, 10, 5) + gap23
                 + F(right.LogOddRatio, 10, 5));
-    report.line(QStringLiteral("ASE(Ln(Odds ratio))     :") + F(left.ASE, 10, 5) + gap23 + F(right.ASE, 10, 5));
-    report.line(QStringLiteral("Prob(H0:Odds ratio = 1) :") + F(left.ProbOdd, 10, 5) + gap23 + F(right.ProbOdd, 10, 5));
+    report.line(QStringLiteral("ASE(Ln(Odds ratio))     :") + gap + F(left.ASE, 10, 5) + gap23 + F(right.ASE, 10, 5));
+    report.line(QStringLiteral("Prob(H0:Odds ratio = 1) :") + gap + F(left.ProbOdd, 10, 5) + gap23
+                + F(right.ProbOdd, 10, 5));
 }
 
 } // namespace
@@ -249,16 +263,18 @@ void writeBalanceSection(EvaluationContext& ctx)
     table.header(report);
     table.rows(report, balanced.X, balanced.Y, d.N);
     report.rule(table.ruleLength());
-    report.line(QStringLiteral("Balanced allocation     :"));
-    chiSquareLines(report, balanced.X, balanced.Y);
 
     // The current allocation: the same tables against their own margins.
     perpendicular = false;
     const VarnholtResult current = STAT_Varnholt(ctx.lib, d.N, d.X, d.Y, res.a, res.b, 0, perpendicular);
+    // One column of values under the labels of both allocations.
+    const QString gap = columnGap(10, labelledCells(balanced.X, false) + labelledCells(current.X, true));
+    report.line(QStringLiteral("Balanced allocation     :"));
+    chiSquareLines(report, balanced.X, balanced.Y, gap);
     report.line(QStringLiteral("Current allocation      :"));
-    chiSquareLines(report, current.X, current.Y);
+    chiSquareLines(report, current.X, current.Y, gap);
     report.line();
-    oddsLines(report, current.X, current.Y);
+    oddsLines(report, current.X, current.Y, gap);
     report.rule(table.ruleLength());
 }
 
@@ -284,7 +300,8 @@ void writeOrthogonalBalanceSection(EvaluationContext& ctx)
     table.header(report);
     table.rows(report, A, B, d.N);
     report.rule(table.ruleLength());
-    chiSquareLines(report, A, B);
+    const QString gap = columnGap(10, labelledCells(A, true));
+    chiSquareLines(report, A, B, gap);
     report.line();
-    oddsLines(report, A, B);
+    oddsLines(report, A, B, gap);
 }

@@ -472,14 +472,18 @@ void writeResidualSection(EvaluationContext& ctx)
         });
         text.line(QStringLiteral("Deviation interval as ± % of the Mean of Y (observed)  : ") + F(ofMean, 10, 4)
                   + QLatin1Char('%'));
-        text.line(QStringLiteral("Approximate (1 - Alpha), %                             :")
-                  + F(l.DeviationConfidence * 100, 10, 2));
-        text.line(QStringLiteral("Number of data points above the upper acceptance limit :") + F(below, 10, 0)
+        const QString confidence = F(l.DeviationConfidence * 100, 10, 2);
+        const QString countBelow = F(below, 10, 0);
+        const QString countAbove = F(above, 10, 0);
+        const QString outside = F(percentOfN(above + below), 10, 5);
+        const QString gap = columnGap(10, {confidence, countBelow, countAbove, outside});
+        text.line(QStringLiteral("Approximate (1 - Alpha), %                             :") + gap + confidence);
+        text.line(QStringLiteral("Number of data points above the upper acceptance limit :") + gap + countBelow
                   + QStringLiteral(" (") + F(percentOfN(below), 10, 5) + QStringLiteral("%)"));
-        text.line(QStringLiteral("Number of data points below the lower acceptance limit :") + F(above, 10, 0)
+        text.line(QStringLiteral("Number of data points below the lower acceptance limit :") + gap + countAbove
                   + QStringLiteral(" (") + F(percentOfN(above), 10, 5) + QStringLiteral("%)"));
-        text.line(QStringLiteral("Percentage of data points out of the acceptance limits :")
-                  + F(percentOfN(above + below), 10, 5) + QLatin1Char('%'));
+        text.line(QStringLiteral("Percentage of data points out of the acceptance limits :") + gap + outside
+                  + QLatin1Char('%'));
 
         if (s.sections.residueRegression)
             writeResidueRegression(ctx, text);

@@ -233,6 +233,21 @@ TEST(OrthogonalBalanceSection, PointsOnTheLinesAndAZeroSlope)
     }
 }
 
+namespace {
+
+// The report of both balance sections on the 160,000 points of
+// wideCountSheet.
+QString wideCountReport()
+{
+    DataMatrix m = wideCountSheet();
+    return run(m, [](EvaluationSettings& s) {
+               s.sections.balance = true;
+               s.sections.orthogonalBalance = true;
+           }).report;
+}
+
+} // namespace
+
 TEST(BalanceSection, CountsOfLargeSheetsPrintWhole)
 {
     // Counts of six places print whole, in fields of seven so that a blank
@@ -240,11 +255,7 @@ TEST(BalanceSection, CountsOfLargeSheetsPrintWhole)
     // follow from the sheet (see wideCountSheet): 8,000 groups below the
     // means, 2,000 above, 15 points of each overpredicted and 1 under, the
     // same split by Y = X and by the fitted line with their perpendiculars.
-    DataMatrix m = wideCountSheet();
-    const QString text = run(m, [](EvaluationSettings& s) {
-                             s.sections.balance = true;
-                             s.sections.orthogonalBalance = true;
-                         }).report;
+    const QString text = wideCountReport();
     const QString rule(97, QLatin1Char('-'));
     const QStringList header = {
         "                                Below            Above               Below            Above      ",
@@ -267,6 +278,46 @@ TEST(BalanceSection, CountsOfLargeSheetsPrintWhole)
                                     + QStringLiteral("Y =    0.00000 +    1.00000X"));
     EXPECT_EQ(perpendicular[3], rule);
     EXPECT_EQ(perpendicular.mid(4, 5), header);
+}
+
+TEST(BalanceSection, ValuesThatFillTheirCellsKeepABlankAfterTheLabel)
+{
+    // The balanced chi-square of the 160,000 points (see wideCountSheet)
+    // fills its field of ten: against 40,000 expected in each cell the
+    // counts 120,000, 30,000, 8,000 and 2,000 give
+    // (80000² + 10000² + 32000² + 38000²) / 40000 = 224200. The column
+    // under the labels of both allocations then stands one blank further
+    // right, in every row. The current allocation's counts are in
+    // proportion (chi-square 0); the orthogonal balance, whose chi-squares
+    // are those of the current allocation, keeps its column where it was.
+    const QString text = wideCountReport();
+    const QStringList balanced = section(text, QStringLiteral("BALANCE ANALYSIS (Varnholt et al., 2006)"));
+    ASSERT_GE(balanced.size(), 29);
+    // Cramer's V = sqrt(224200 / 160000), CCC = sqrt(224200 / 384200);
+    // odds ratio (2000.5 * 120000.5) / (8000.5 * 30000.5).
+    const QStringList expected = {
+        "Balanced allocation     :",
+        "      X² (Prob(X²=0))   : 224200.000 (0.00001)             224200.000 (0.00001)",
+        "      Cramer's V        :    1.18374                          1.18374",
+        "      CCC               :    0.76390                          0.76390",
+        "Current allocation      :",
+        "      X² (Prob(X²=0))   :    0.00000 (1.00000)                0.00000 (1.00000)",
+        "      Cramer's V        :    0.00000                          0.00000",
+        "      CCC               :    0.00000                          0.00000",
+        "",
+        "Odds ratio              :    1.00017                          1.00017",
+    };
+    EXPECT_EQ(balanced.mid(16, expected.size()), expected);
+
+    const QStringList perpendicular = section(text, QStringLiteral("ORTHOGONAL BALANCE (Varnholt et al., 2006)"));
+    ASSERT_EQ(perpendicular.size(), 17);
+    EXPECT_TRUE(perpendicular[9].startsWith(QStringLiteral("      X² (Prob(X²=0))   :   0.00000 ")))
+        << perpendicular[9].toStdString();
+
+    // No label of either section touches its value.
+    static const QRegularExpression touching(QStringLiteral(":[-+.0-9]"));
+    for (const QString& line : balanced + perpendicular)
+        EXPECT_FALSE(line.contains(touching)) << line.toStdString();
 }
 
 namespace {

@@ -1,5 +1,7 @@
 // The dataset file: byte-exact writer, tolerant reader, refusals of broken
 // files, and round trips through both.
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -416,8 +418,9 @@ TEST(DatasetFileRead, RowsAfterTheCountAreRefusedOnlyWhenTheyHoldAValue)
 {
     // The lines between the N= rows and the notes: rows whose cells are
     // all empty (nothing, blanks, "" or quoted blanks) are passed over, as
-    // a spreadsheet leaves them; a row holding anything is refused, naming
-    // its line (the first one with a value). Each case with CR LF and LF.
+    // a spreadsheet leaves them; a line holding anything is refused,
+    // whatever its count of commas, naming its line (the first one with a
+    // value). Each case with CR LF and LF.
     struct Case {
         const char* name;
         const char* after;    // lines after the two rows, each ended by "\n"
@@ -430,7 +433,15 @@ TEST(DatasetFileRead, RowsAfterTheCountAreRefusedOnlyWhenTheyHoldAValue)
         {"empty quotes", "\"\",\"\",\"\",\"\",\"\",\"\",\"\"\n", 0},
         {"quoted blanks", "\" \",, \"  \" ,,,,\n", 0},
         {"more commas than a row", ",,,,,,,,,,\n", 0},
-        {"fewer commas: no row", "7,8\n", 0},
+        {"fewer commas, all empty", ",,\n, \n", 0},
+        {"an empty line", "\n", 0},
+        {"a line of blanks", "   \t\n", 0},
+        {"empty quotes alone", "\"\"\n", 0},
+        {"four values", "5.0,0.3,5.1,0.4\n", 6},
+        {"two values", "5.0,5.1\n", 6},
+        {"one value", "5.0\n", 6},
+        {"a word", "end\n", 6},
+        {"two values after an empty line", "\n7,8\n", 7},
         {"a value in the last cell", ",,,,,,\"Y\"\n", 6},
         {"a bare value in a late cell", ",,,,,5,\n", 6},
         {"a value after empty rows", ",,,,,,\n,,,,,,\n5,,6,,,,\n", 8},
@@ -478,6 +489,27 @@ TEST(DatasetFileRead, RowsAfterTheCountAreRefusedOnlyWhenTheyHoldAValue)
     applyContent(*withEmptyRows.content, b);
     EXPECT_EQ(bytesOf(formatDataset(b)), bytesOf(original));
     EXPECT_EQ(bytesOf(formatDataset(a)), bytesOf(formatDataset(b)));
+
+    // A short row after the sample's 25 rows (line 123, before its notes)
+    // is refused rather than dropped; with N=26 it is refused as a row
+    // that lacks cells.
+    struct Short { const char* row; int values; };
+    for (const Short& c : {Short{"5.0,0.3,5.1,0.4", 4}, Short{"5.0,5.1", 2}, Short{"5.0", 1}}) {
+        QByteArray added = original;
+        added.insert(added.indexOf("\r\nNOTES:") + 2, QByteArray(c.row) + "\r\n");
+        const LoadResult r = parse(added);
+        ASSERT_FALSE(r.ok()) << c.row;
+        EXPECT_EQ(r.error.text, QStringLiteral("The file '/data/Trial.KVE' could not be loaded: line 123 holds a "
+                                               "data row after the 25 rows that its line N=25 gives. Set N= to "
+                                               "the number of data rows to load it."))
+            << c.row;
+        added.replace("\r\nN=25\r\n", "\r\nN=26\r\n");
+        const LoadResult counted = parse(added);
+        ASSERT_FALSE(counted.ok()) << c.row;
+        EXPECT_TRUE(counted.error.text.endsWith(
+            QStringLiteral("line 123 holds %1 values where a data row holds 7.").arg(c.values)))
+            << counted.error.text.toStdString();
+    }
 }
 
 TEST(DatasetFileRead, EveryTruncationAndRandomBytesAreHandled)
@@ -490,11 +522,14 @@ TEST(DatasetFileRead, EveryTruncationAndRandomBytesAreHandled)
     const qsizetype notesStart = full.indexOf("NOTES:");
     for (qsizetype n = 0; n < full.size(); ++n) {
         const LoadResult r = parse(full.left(n));
-        // Cut inside the rows: refused. Elsewhere: read as far as it goes.
-        if (n >= dataStart && n < notesStart - 2) {
+        // Cut inside the rows: refused; so is a cut inside the word
+        // "NOTES:", which leaves a line with a value after the rows.
+        // Elsewhere: read as far as it goes.
+        const qsizetype notesRead = notesStart + qsizetype(std::strlen("NOTES:"));
+        if ((n >= dataStart && n < notesStart - 2) || (n > notesStart && n < notesRead)) {
             EXPECT_FALSE(r.ok()) << n;
         }
-        if (n >= notesStart) {
+        if (n == notesStart || n >= notesRead) {
             EXPECT_TRUE(r.ok()) << n;
         }
     }

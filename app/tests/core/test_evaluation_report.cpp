@@ -24,6 +24,7 @@
 
 #include "core/dataset_file.hpp"
 #include "core/evaluation/evaluation_run.hpp"
+#include "core/program_info.hpp"
 #include "core/random_source.hpp"
 #include "support/test_files.hpp"
 #include "support/test_env.hpp"
@@ -56,7 +57,7 @@ EvaluationInput datasetInput(const DatasetFile::DatasetState& state, const QStri
     o.settings = EvaluationSettings::fromOptions(state.options);
     o.gridRows = state.matrix.upperRow();
     o.dataFileName = path;
-    o.mainCaption = DatasetFile::mainCaption(path);
+    o.mainCaption = MainWindowCaption(path);
     o.now = QDateTime(QDate(2026, 12, 10), QTime(14, 30, 0));
     return o;
 }
@@ -438,7 +439,7 @@ TEST(EvaluationReport, SideWindowsAndRequestsGolden)
         DatasetFile::applyContent(*loaded.content, state);
         EvaluationInput o = sampleInput(state);
         o.dataFileName = c.dataset;
-        o.mainCaption = DatasetFile::mainCaption(c.dataset);
+        o.mainCaption = MainWindowCaption(c.dataset);
         const EvaluationOutcome out = runEvaluation(state.matrix, o);
         ASSERT_TRUE(out.ran) << c.stem.toStdString();
         if (c.report)

@@ -218,6 +218,10 @@ TEST(ModelComparison, UnreadableOrDifferingFilesStopWithAMessage)
          QStringLiteral("The file '%1' could not be loaded: the file does not exist.") + aborted},
         {"fewer rows than N", model(QStringLiteral("cut.KVE"), rows.left(20), N8),
          QStringLiteral("The file '%1' could not be loaded: it ends after 2 of its 8 data rows.") + aborted},
+        {"a short row after the N= rows", model(QStringLiteral("after.KVE"), rows + "9,10\r\n", N8),
+         QStringLiteral("The file '%1' could not be loaded: line 12 holds a data row after the 8 rows that its "
+                        "line N=8 gives. Set N= to the number of data rows to load it.")
+             + aborted},
         {"a predicted value with a decimal comma",
          model(QStringLiteral("comma.KVE"), QByteArray(rows).replace("3,,5", "\"3,1\",,5"), N8),
          QStringLiteral("Predicted values have to be numbers!\n\nPlease check predicted value # 3 of file '%1'")
