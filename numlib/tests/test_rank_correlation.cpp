@@ -381,14 +381,7 @@ TEST(Pearson, StepsPastTheShorterArray)
 // as read: 1 - r^2 is about 0.01, so t magnifies an error of r a hundred
 // times; a plain sum of the values moved r by some 1e-7.
 namespace {
-struct FarPearsonCase {
-    const char* name;
-    int shift;
-    double r, t, rc, SErc, z;
-};
-const FarPearsonCase kFarPearsonCases[] = {
 #include "reference/far_pearson_cases.inc"
-};
 
 // The decimal of `units` 1e-4 with four decimals, read as a double.
 double fourDecimals(std::int64_t units)

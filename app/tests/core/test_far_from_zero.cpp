@@ -142,14 +142,7 @@ TEST(FarFromZero, ComparisonConcordanceIsRs)
 }
 
 namespace {
-struct FarPearsonCase {
-    const char* name;
-    int shift;
-    double r, t, rc, SErc, z;
-};
-const FarPearsonCase kFarPearsonCases[] = {
 #include "../../../numlib/tests/reference/far_pearson_cases.inc"
-};
 } // namespace
 
 // 100,000 pairs near 1e9 with four decimals (tools/oracles/far_pearson.py,
