@@ -134,3 +134,35 @@ TEST(DoubleRange, FiguresOfTheIssueData)
     for (const char* label : {"SQUARED distance", "ABSOLUTE distance to POWER 1.5", "Huber function", "rc ± SE rc"})
         EXPECT_EQ(lineOf(asRead, QString::fromUtf8(label)), lineOf(scaled, QString::fromUtf8(label)));
 }
+
+TEST(DoubleRange, DeviationChartHasEveryPoint)
+{
+    // The chart of the deviations against the predictions draws every row
+    // whose X and X - Y are finite: subnormal data and data at 1.7e308.
+    const struct {
+        const char* name;
+        std::vector<Row> rows;
+    } cases[] = {
+        {"subnormal", {{"1e-320", "2e-320"}, {"3e-320", "3.5e-320"}, {"5e-320", "4e-320"}, {"7e-320", "7.5e-320"}}},
+        {"1.7e308", {{"-1.7e308", "-1.7e308"}, {"0", "0"}, {"1.7e308", "1.7e308"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataMatrix m = sheet(c.rows);
+        const EvaluationOutcome out = run(m, [](EvaluationSettings& s) { s.sections.residueRegression = true; });
+        int charts = 0;
+        for (const RunRequest& r : out.requests) {
+            const auto* chart = std::get_if<RunRequests::Chart>(&r);
+            if (!chart || chart->plot.TitleText != QStringLiteral("Deviation vs Model-Predicted"))
+                continue;
+            ++charts;
+            int points = 0;
+            for (int i = 1; i < chart->plot.PlotData.rows(); ++i) {
+                const std::optional<double> x = chart->plot.PlotData.at(i, 1), y = chart->plot.PlotData.at(i, 3);
+                points += x && y && std::isfinite(*x) && std::isfinite(*y);
+            }
+            EXPECT_EQ(points, static_cast<int>(c.rows.size()));
+        }
+        EXPECT_EQ(charts, 1);
+    }
+}
