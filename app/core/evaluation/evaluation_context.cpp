@@ -25,7 +25,7 @@ int sumScale(const EvaluationData& data)
     // millions of rows, stays far inside the double range.
     if (largest == 0 || (largest >= std::ldexp(1.0, -128) && largest <= std::ldexp(1.0, 128)))
         return 0;
-    return -std::ilogb(largest);
+    return largest > 1 ? 127 - std::ilogb(largest) : -std::ilogb(largest);
 }
 
 void scaleForSums(EvaluationData& data)

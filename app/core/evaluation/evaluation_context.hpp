@@ -51,8 +51,11 @@ inline ArrayView view(const SumtrixLib::BoundedArray<double>& a)
 // The sections form their sums of the values times a power of two, 2^scale,
 // which is exact: 0 for ordinary data; for data near the ends of the double
 // range (beyond 2^-128 .. 2^128, some 3e-39 .. 3e38) the power that brings
-// the largest |X| or |Y| to [1, 2), so that no sum, square or product of
-// theirs overflows or underflows. Figures without units (r, t, P, W, the
+// the largest |X| or |Y| into that range, so that no sum, square or product
+// of theirs overflows or underflows: small data up to [1, 2), large data
+// down to [2^127, 2^128) only, so that their small values keep their
+// digits (values below 2^-180 of the largest would vanish if it were
+// brought to 1). Figures without units (r, t, P, W, the
 // slope, the concordances) are then those of the data as read, and a
 // figure in the data's units to the power p is asRead(value, p): that is
 // where it prints n/a, when it is beyond the double range, or where it

@@ -112,6 +112,12 @@ TEST(DoubleRange, FiguresOfTheIssueData)
           {"Maximum error", "Maximum error = Max|Y - X|         :    0.00000"},
           {"X Mean ", "X Mean     :    0.00000     Y Mean     :    0.00000"},
           {"X Min ", "X Min      :        n/a     Y Min      :        n/a"}}},
+        // The small rows beside the largest double keep their digits: the
+        // sums are formed of the data brought just within 2^128, not to 1,
+        // where 3e-30 would vanish. Their ratios are 3, the first row's 1.
+        {"small rows beside 1.7e308",
+         {{1.7e308, 1.7e308}, {3e-30, 1e-30}, {3e-30, 1e-30}, {6e-30, 2e-30}},
+         {{"Ave(X/Y)", "Ave(X/Y)     :    2.50000"}, {"SD(X/Y)", "SD(X/Y)      :    1.00000"}}},
         // numpy: 0.262992 for the squared distance of the data scaled to 1.
         {"generalized concordance at 1e308",
          gccc,

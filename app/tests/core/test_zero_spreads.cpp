@@ -217,11 +217,12 @@ TEST(ZeroSpreads, ScatterAboutALineIsScatter)
             EXPECT_TRUE(lineOf(text, QStringLiteral("H0: r = 0")).endsWith(QStringLiteral("n/a (0.00001)"))) << c.name;
             continue;
         }
-        // To the printed digits.
+        // To the printed digits; the t of r, which 1 - r^2 of about 1e-9
+        // magnifies, to 1e-6.
         EXPECT_NEAR(slope[1], e[3], 1e-6 * e[3] + 5e-6) << c.name;
         EXPECT_NEAR(mse.at(0), e[4], 1e-6 * e[4] + 5e-6) << c.name;
         ASSERT_EQ(tr.size(), 2u) << c.name << ": " << lineOf(text, QStringLiteral("H0: r = 0")).toStdString();
-        EXPECT_NEAR(tr[0], e[1], 1e-2 * std::fabs(e[1])) << c.name;
+        EXPECT_NEAR(tr[0], e[1], 1e-6 * std::fabs(e[1]) + 5e-5) << c.name;
     }
 }
 
