@@ -118,6 +118,14 @@ TEST(DoubleRange, FiguresOfTheIssueData)
         {"small rows beside 1.7e308",
          {{1.7e308, 1.7e308}, {3e-30, 1e-30}, {3e-30, 1e-30}, {6e-30, 2e-30}},
          {{"Ave(X/Y)", "Ave(X/Y)     :    2.50000"}, {"SD(X/Y)", "SD(X/Y)      :    1.00000"}}},
+        // Lin's rc of a near model with a point 1e12 away rounds to 1; its
+        // z, whose standard error is of the size of rounding, is too wide
+        // for its cell, never 0 with P = 1.
+        {"Lin's z beside a far point",
+         {{1, 0.996}, {2, 2.004}, {3, 3.003}, {4, 3.996}, {5, 5.004}, {6, 5.997}, {7, 7.003}, {8, 7.996},
+          {9, 9.004}, {10, 9.997}, {11, 11.009}, {1e12, 1e12}},
+         {{"rc ± SE rc", "rc ± SE rc           :    1.00000 ±    0.00000"},
+          {"Z-value (P-Value)    :", "Z-value (P-Value)    :        n/a (   0.00001 )"}}},
         // numpy: 0.262992 for the squared distance of the data scaled to 1.
         {"generalized concordance at 1e308",
          gccc,
