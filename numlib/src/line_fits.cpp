@@ -10,20 +10,6 @@ namespace SumtrixLib {
 
 namespace {
 
-// The mean of a(first..last), the sum compensated for the rounding of each
-// addition (as accurateMean); a sum beyond the double range fails.
-double meanOfRange(const BoundedArray<double>& a, std::int32_t first, std::int32_t last)
-{
-    double sum = 0.0, correction = 0.0;
-    for (std::int32_t i = first; i <= last; ++i) {
-        const double v = a(i);
-        const double t = checkedAdd(sum, v);
-        correction += std::fabs(sum) >= std::fabs(v) ? (sum - t) + v : (v - t) + sum;
-        sum = t;
-    }
-    return (sum + correction) / static_cast<double>(last - first + 1);
-}
-
 // The least-squares line of Numerical Recipes' fit on elements
 // first..first+ndata-1: the slope from sums about the weighted means of x
 // and y (t = x - sx/ss against y - sy/ss) instead of raw sums of squares,
@@ -76,14 +62,15 @@ void fitLine(Sumtrix& self, const BoundedArray<double>& XArray, const BoundedArr
     double syoss = checkedDiv(sy, ss);
     double xRest = 0.0, yRest = 0.0;
     if (!weighted && ndata >= 1) {
-        sxoss = meanOfRange(XArray, first, last);
-        syoss = meanOfRange(YArray, first, last);
+        AccurateSum xs, ys;
         for (std::int32_t i = first; i <= last; ++i) {
-            xRest += XArray(i) - sxoss;
-            yRest += YArray(i) - syoss;
+            xs.add(XArray(i));
+            ys.add(YArray(i));
         }
-        xRest /= ss;
-        yRest /= ss;
+        sxoss = xs.value() / ss;
+        syoss = ys.value() / ss;
+        xRest = xs.meanResidual(sxoss, ss);
+        yRest = ys.meanResidual(syoss, ss);
     }
 
     double st2 = 0.0;
