@@ -271,13 +271,22 @@ auto valuesOf(const BoundedArray<double>& a)
     return [&a](std::int64_t i) { return a(static_cast<std::int32_t>(i)); };
 }
 
-// The rounding of the values of a column read from the files: their size.
-auto sizesOf(const BoundedArray<double>& a)
+// The rounding of the values of a column read from the files.
+auto readingsOf(const BoundedArray<double>& a)
 {
-    return [&a](std::int64_t i) { return std::fabs(a(static_cast<std::int32_t>(i))); };
+    return [&a](std::int64_t i) { return SumtrixLib::readingOf(a(static_cast<std::int32_t>(i))); };
 }
 
-// The rounding of the deviations Y - X of a model: that of both columns.
+// The rounding of the deviations Y - X of a model: that of both columns
+// and of the subtraction.
+auto deviationRounding(const BoundedArray<double>& y, const BoundedArray<double>& x)
+{
+    return [&y, &x](std::int64_t i) {
+        return SumtrixLib::differenceRounding(y(static_cast<std::int32_t>(i)), x(static_cast<std::int32_t>(i)));
+    };
+}
+
+// The magnitudes the deviations Y - X of a model are formed from.
 auto deviationTerms(const BoundedArray<double>& y, const BoundedArray<double>& x)
 {
     return [&y, &x](std::int64_t i) {
@@ -286,18 +295,18 @@ auto deviationTerms(const BoundedArray<double>& y, const BoundedArray<double>& x
 }
 
 // Pearson's r of a and b with its two-sided P-value, judged on the rounding
-// of the values (terms ta and tb, SumtrixLib/Rounding.hpp): NaN for a
-// column without spread; |r| = 1 with P 0 (a certain correlation) for
-// points on an exact line.
-template <class TermsA, class TermsB>
-void pearson(const BoundedArray<double>& a, const BoundedArray<double>& b, int n, TermsA ta, TermsB tb, double& r,
+// of the values (ea and eb, SumtrixLib/Rounding.hpp): NaN for a column
+// without spread; |r| = 1 with P 0 (a certain correlation) for points on
+// an exact line.
+template <class RoundingA, class RoundingB>
+void pearson(const BoundedArray<double>& a, const BoundedArray<double>& b, int n, RoundingA ea, RoundingB eb, double& r,
              double& p)
 {
     double t = 0, r2 = 0, adj = 0, z = 0;
     r = NaN;
     p = NaN;
-    const SumtrixLib::LineWithinRounding line = SumtrixLib::lineWithinRounding(n, valuesOf(a), valuesOf(b), ta, tb);
-    if (line.vertical || !SumtrixLib::commonValue(n, valuesOf(b), tb).empty())
+    const SumtrixLib::LineWithinRounding line = SumtrixLib::lineWithinRounding(n, valuesOf(a), valuesOf(b), ea, eb);
+    if (line.vertical || !SumtrixLib::valuesWithin(n, valuesOf(b), eb).empty())
         return;
     if (line.exact) {
         r = std::copysign(1.0, line.slope);
@@ -369,9 +378,8 @@ ModelIndexes modelIndexes(const BoundedArray<double>& x, const BoundedArray<doub
         r2 = 1;
     if (constantY) {
         mef = NaN;
-        const auto deviation = [&](std::int64_t i) { return valuesOf(x)(i) - valuesOf(y)(i); };
         if (std::isfinite(cd))
-            cd = SumtrixLib::commonValue(n, deviation, deviationTerms(y, x)).holds(0) ? NaN : 0.0;
+            cd = SumtrixLib::commonDifference(n, valuesOf(x), valuesOf(y)).holds(0) ? NaN : 0.0;
     }
     m.r2 = finiteOrNaN(r2);
     m.MSEP = finiteOrNaN(msep);
@@ -505,7 +513,7 @@ ComparisonResults computeComparison(const ComparisonData& data)
             // Correlation and concordance of the two prediction columns.
             // Model j takes the place of X, model i that of Y; their means
             // enter as the mean difference, as in modelIndexes.
-            pearson(data.X[i], data.X[j], n, sizesOf(data.X[i]), sizesOf(data.X[j]), p.r, p.pR);
+            pearson(data.X[i], data.X[j], n, readingsOf(data.X[i]), readingsOf(data.X[j]), p.r, p.pR);
             double meanDifference = 0;
             for (int t = 1; t <= n; ++t)
                 meanDifference += data.X[j](t) - data.X[i](t);
@@ -537,8 +545,8 @@ ComparisonResults computeComparison(const ComparisonData& data)
             }
 
             // Correlation of the two models' deviations.
-            pearson(deviations[i], deviations[j], n, deviationTerms(data.Y, data.X[i]),
-                    deviationTerms(data.Y, data.X[j]), p.devR, p.devP);
+            pearson(deviations[i], deviations[j], n, deviationRounding(data.Y, data.X[i]),
+                    deviationRounding(data.Y, data.X[j]), p.devR, p.devP);
 
             // Difference of the corrected Akaike criteria and the
             // probability that the row model is the likelier one.

@@ -438,11 +438,18 @@ void Sumtrix::STAT_CCC(std::int32_t n, double r, double MeanX, double MeanY, dou
             raiseError(ErrOverflow);
         storeDiv(var_rc, sub(add(t1, t2), t3), static_cast<double>(nm2));
     });
-    step([&] { SErc = checkedSqrt(var_rc); });
+    // A standard error of 0 gives z = 0; one that could not be formed (a
+    // variance that rounding left below 0, where rc and r are within
+    // rounding of 1) gives no z: it is no evidence that rc is 0.
+    bool hasSE = false;
+    step([&] {
+        SErc = checkedSqrt(var_rc);
+        hasSE = true;
+    });
     step([&] {
         if (SErc > 0.0)
             storeDiv(z, rc, SErc);
-        else
+        else if (hasSE)
             z = 0.0;
     });
     step([&] { twoSided(pz, z); });

@@ -27,19 +27,36 @@ inline double deviationSum(const BoundedArray<double>& data, std::int32_t n, dou
     return s;
 }
 
-// The mean of data(1..n), n >= 1. The plain sum is checked as every sum of
-// the library is (an overflow fails); the rounding of each of its
-// additions is summed beside it and added at the end.
-inline double accurateMean(const BoundedArray<double>& data, std::int32_t n)
-{
+// A sum with the rounding of each addition summed beside it (Neumaier):
+// sum + correction is within about 2 u of the exact sum, however many
+// values it adds. The plain sum is checked as every sum of the library is:
+// an addition beyond the double range fails and adds nothing.
+struct AccurateSum {
     double sum = 0.0, correction = 0.0;
-    for (std::int32_t i = 1; i <= n; ++i) {
-        const double v = data(i);
+
+    void add(double v)
+    {
         const double t = checkedAdd(sum, v);
         correction += std::fabs(sum) >= std::fabs(v) ? (sum - t) + v : (v - t) + sum;
         sum = t;
     }
-    return (sum + correction) / n;
+    double value() const { return sum + correction; }
+    // The sum over n rounded to a double is `mean`; what that rounding left
+    // out, (sum - n mean) / n, formed exactly up to its own last bit: mean +
+    // meanResidual(mean, n) is the mean to about u^2.
+    double meanResidual(double mean, double n) const
+    {
+        return (std::fma(-mean, n, sum) + correction) / n;
+    }
+};
+
+// The mean of data(1..n), n >= 1, from an AccurateSum.
+inline double accurateMean(const BoundedArray<double>& data, std::int32_t n)
+{
+    AccurateSum s;
+    for (std::int32_t i = 1; i <= n; ++i)
+        s.add(data(i));
+    return s.value() / n;
 }
 
 // mean(data1(1..n1)) - mean(data2(1..n2)) from the rounded means ave1 and

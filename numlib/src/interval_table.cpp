@@ -43,7 +43,9 @@ IntervalFit fitIntervals(Sumtrix& s, double a, double b, std::int32_t n, const B
     double Var = 0.0;
     s.STAT_AveVar(x, n, fit.MeanX, Var);
     for (std::int32_t i = 1; i <= n; ++i) {
-        const double res = checkedSub(y(i), checkedAdd(checkedMul(x(i), b), a));
+        // a + b x with one rounding, so that a steep line far from zero
+        // keeps the digits of its residuals.
+        const double res = checkedSub(y(i), checkedResult(std::fma(x(i), b, a)));
         fit.SSE = checkedAdd(fit.SSE, checkedMul(res, res));
         const double dx = checkedSub(x(i), fit.MeanX);
         fit.Sxx = checkedAdd(fit.Sxx, checkedMul(dx, dx));

@@ -55,8 +55,23 @@ void fitLine(Sumtrix& self, const BoundedArray<double>& XArray, const BoundedArr
         }
         ss = ndata;
     }
-    const double sxoss = checkedDiv(sx, ss);
-    const double syoss = checkedDiv(sy, ss);
+    // The means, and without weights what their rounding left of them (the
+    // mean deviation from the rounded mean): the deviations are taken from
+    // both, so that data far from zero keep the digits of their spread.
+    double sxoss = checkedDiv(sx, ss);
+    double syoss = checkedDiv(sy, ss);
+    double xRest = 0.0, yRest = 0.0;
+    if (!weighted && ndata >= 1) {
+        AccurateSum xs, ys;
+        for (std::int32_t i = first; i <= last; ++i) {
+            xs.add(XArray(i));
+            ys.add(YArray(i));
+        }
+        sxoss = xs.value() / ss;
+        syoss = ys.value() / ss;
+        xRest = xs.meanResidual(sxoss, ss);
+        yRest = ys.meanResidual(syoss, ss);
+    }
 
     double st2 = 0.0;
     if (weighted) {
@@ -67,13 +82,16 @@ void fitLine(Sumtrix& self, const BoundedArray<double>& XArray, const BoundedArr
         }
     } else {
         for (std::int32_t i = first; i <= last; ++i) {
-            const double t = checkedSub(XArray(i), sxoss);
+            const double t = checkedSub(XArray(i), sxoss) - xRest;
             st2 = checkedAdd(st2, checkedMul(t, t));
-            b = checkedAdd(b, checkedMul(t, checkedSub(YArray(i), syoss)));
+            b = checkedAdd(b, checkedMul(t, checkedSub(YArray(i), syoss) - yRest));
         }
     }
     b = checkedDiv(b, st2);
-    a = checkedDiv(checkedSub(sy, checkedMul(sx, b)), ss);
+    // Without weights the line passes through the means: a = my - b mx,
+    // the product not rounded before it is subtracted.
+    a = weighted ? checkedDiv(checkedSub(sy, checkedMul(sx, b)), ss)
+                 : checkedResult(std::fma(-b, sxoss, syoss) + (yRest - b * xRest));
     siga = checkedSqrt(checkedDiv(1.0 + checkedDiv(checkedMul(sx, sx), checkedMul(ss, st2)), ss));
     sigb = checkedSqrt(checkedDiv(1.0, st2));
 
@@ -92,7 +110,7 @@ void fitLine(Sumtrix& self, const BoundedArray<double>& XArray, const BoundedArr
             Q = self.Gamma_gammq((ndata - 2) / 2.0, chi2 / 2.0);
     } else {
         for (std::int32_t i = first; i <= last; ++i) {
-            const double e = (YArray(i) - syoss) - b * (XArray(i) - sxoss);
+            const double e = ((YArray(i) - syoss) - yRest) - b * ((XArray(i) - sxoss) - xRest);
             chi2 = checkedAdd(chi2, checkedMul(e, e));
         }
         // Without weights the errors are scaled by the scatter about the line.

@@ -16,6 +16,7 @@
 // be fitted.
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <vector>
 
 #include "SumtrixLib/Rounding.hpp"
@@ -41,19 +42,45 @@ namespace {
 // Each move lowers the sum, so no vertex is visited twice.
 class LadDescent {
 public:
-    // x and y are the data less their means mx and my: each value as read
-    // carries the rounding of its size before the shift, |x + mx| at most
-    // |x| + |mx|, which is what decides whether a point lies on a line.
-    LadDescent(const BoundedArray<double>& x, const BoundedArray<double>& y, std::int32_t n, double mx, double my)
-        : m_x(x), m_y(y), m_n(n), m_offsetX(std::fabs(mx)), m_offsetY(std::fabs(my))
+    // x and y are the data less their means (xo and yo as read): each
+    // coordinate carries the rounding of its value as read and of the
+    // shift, which is what decides whether a point lies on a line.
+    LadDescent(const BoundedArray<double>& x, const BoundedArray<double>& y, std::int32_t n,
+               const BoundedArray<double>& xo, const BoundedArray<double>& yo)
+        : m_x(x), m_y(y), m_n(n), m_roundingX(static_cast<std::size_t>(n) + 1),
+          m_roundingY(static_cast<std::size_t>(n) + 1)
     {
-        for (std::int32_t i = 1; i <= n; ++i)
+        for (std::int32_t i = 1; i <= n; ++i) {
             m_spreadX += std::fabs(x(i));
+            m_roundingX[static_cast<std::size_t>(i)] = readingOf(xo(i)) + UnitRoundoff * std::fabs(x(i));
+            m_roundingY[static_cast<std::size_t>(i)] = readingOf(yo(i)) + UnitRoundoff * std::fabs(y(i));
+        }
     }
 
-    // The slope of the least-absolute-deviation line, starting from the
-    // point whose residual from the line of slope b0 is a median one.
-    double slope(double b0)
+    struct Line {
+        std::int32_t p;   // a point on the line
+        std::int32_t q;   // the point whose slope from p the line has
+        double b;         // its slope
+        double sum;       // sum of absolute deviations
+    };
+
+    // How far rounding can have moved point i off a line of slope b.
+    double pointRounding(std::int32_t i, double b) const
+    {
+        const auto k = static_cast<std::size_t>(i);
+        return m_roundingY[k] + std::fabs(b) * m_roundingX[k];
+    }
+    // How far rounding can have moved the slope of l: that of its two
+    // points over their distance, and of the division.
+    double slopeRounding(const Line& l) const
+    {
+        return (pointRounding(l.p, l.b) + pointRounding(l.q, l.b)) / std::fabs(m_x(l.q) - m_x(l.p))
+               + 3.0 * UnitRoundoff * std::fabs(l.b);
+    }
+
+    // The least-absolute-deviation line, starting from the point whose
+    // residual from the line of slope b0 is a median one.
+    Line line(double b0)
     {
         std::int32_t p = medianPoint(b0);
         Line line = bestThrough(p);
@@ -67,17 +94,13 @@ public:
                 break;
             line = next;
         }
-        return line.b;
+        return line;
     }
 
 private:
-    struct Line {
-        std::int32_t p;   // a point on the line
-        double b;         // its slope
-        double sum;       // sum of absolute deviations
-    };
     struct Slope {
         double s, w;
+        std::int32_t i;
     };
 
     double residual(const Line& l, std::int32_t i) const
@@ -106,20 +129,20 @@ private:
             if (dx == 0.0)
                 continue;
             const double w = std::fabs(dx);
-            m_slopes.push_back({checkedDiv(m_y(i) - m_y(p), dx), w});
+            m_slopes.push_back({checkedDiv(m_y(i) - m_y(p), dx), w, i});
             total += w;
         }
         std::sort(m_slopes.begin(), m_slopes.end(), [](const Slope& l, const Slope& r) { return l.s < r.s; });
         double cumulative = 0.0;
-        double b = m_slopes.back().s;
+        const Slope* chosen = &m_slopes.back();
         for (const Slope& sl : m_slopes) {
             cumulative += sl.w;
             if (2.0 * cumulative >= total) {
-                b = sl.s;
+                chosen = &sl;
                 break;
             }
         }
-        Line l{p, b, 0.0};
+        Line l{p, chosen->i, chosen->s, 0.0};
         for (std::int32_t i = 1; i <= m_n; ++i)
             l.sum = checkedAdd(l.sum, std::fabs(residual(l, i)));
         return l;
@@ -129,17 +152,18 @@ private:
     // the steepest descent), or 0 when there is none.
     std::int32_t improvingPivot(const Line& l)
     {
-        // Points on the line (their residuals zero within the rounding of
-        // the two points' values as read) bend the sum; the others
-        // contribute their side's sign.
+        // Points on the line (their residuals within the rounding of their
+        // own coordinates, of p's and of the slope's over their distance
+        // from p) bend the sum; the others contribute their side's sign.
         std::vector<std::pair<double, std::int32_t>> on;
         double A = 0.0, B = 0.0;
-        const double yp = std::fabs(m_y(l.p)) + m_offsetY, xp = std::fabs(m_x(l.p)) + m_offsetX;
+        const double ofP = pointRounding(l.p, l.b), ofSlope = slopeRounding(l);
         for (std::int32_t i = 1; i <= m_n; ++i) {
             const double dy = m_y(i) - m_y(l.p), dx = m_x(i) - m_x(l.p);
             const double r = dy - l.b * dx;
-            const double terms = std::fabs(m_y(i)) + m_offsetY + yp + std::fabs(l.b) * (std::fabs(m_x(i)) + m_offsetX + xp);
-            if (zeroWithinRounding(r, terms)) {
+            const double bound =
+                pointRounding(i, l.b) + ofP + ofSlope * std::fabs(dx) + roundingOf(std::fabs(dy) + std::fabs(l.b * dx));
+            if (std::fabs(r) <= bound) {
                 on.push_back({m_x(i), i});
             } else {
                 const double sg = r > 0.0 ? 1.0 : -1.0;
@@ -177,36 +201,82 @@ private:
     const BoundedArray<double>& m_x;
     const BoundedArray<double>& m_y;
     std::int32_t m_n;
-    double m_offsetX, m_offsetY;
+    std::vector<double> m_roundingX, m_roundingY;   // of each point's coordinates, 1..n
     double m_spreadX = 0.0;
     std::vector<Slope> m_slopes;
 };
 
-// The points on the line yt = aa + bb xt (the data less their means mx and
-// my): those whose residual is zero within rounding
-// (SumtrixLib/Rounding.hpp). The values as read carry the rounding of
-// their size before the shift (at most |yt| + |my|, |xt| + |mx|). The slope
-// comes from two points and the intercept from a third, so a residual
-// carries the rounding of its own point's terms and of the largest terms
-// of any point. A line between points (the median of an even number of
-// them taken between two values) passes through none.
-std::vector<std::int32_t> pointsOnTheLine(const BoundedArray<double>& xt, const BoundedArray<double>& yt, std::int32_t n,
-                                          double aa, double bb, double mx, double my)
-{
-    const auto size = [&](std::int32_t i) {
-        return std::fabs(yt(i)) + std::fabs(my) + std::fabs(bb) * (std::fabs(xt(i)) + std::fabs(mx));
-    };
-    double largest = 0.0;
-    for (std::int32_t i = 1; i <= n; ++i)
-        largest = std::max(largest, size(i));
-    std::vector<std::int32_t> on;
-    for (std::int32_t i = 1; i <= n; ++i) {
-        const double r = yt(i) - (xt(i) * bb + aa);
-        if (zeroWithinRounding(r, size(i) + std::fabs(aa) + largest))
-            on.push_back(i);
+// The line of slope b through the data as read, its intercept the median
+// of v = y - b x (each formed with one rounding), and the points on it.
+//
+// Each v_i is known within the rounding of its point as read and of its
+// own forming, R_i, and moves with the rounding of the slope (slopeRounding
+// per unit of x). Of an even number of values the median is the midpoint of
+// the two middle ones; where these two are one value within their rounding
+// (equal in exact arithmetic) the intercept is the one of them known more
+// closely, rather than a midpoint that rounding moved off both.
+//
+// The points on the line are those whose residual v_i - a is zero within
+// rounding: within R_i, the rounding of the intercept's point(s), and the
+// slope's rounding over the distance from them. Each point is judged by its
+// own terms and the line's near it: a point far away makes no near point
+// "on the line". A line between points passes through none.
+class MedianLine {
+public:
+    MedianLine(const BoundedArray<double>& x, const BoundedArray<double>& y, std::int32_t n, double b,
+               double slopeRounding)
+        : m_x(x), m_y(y), m_n(n), m_b(b), m_slopeRounding(slopeRounding)
+    {
+        std::vector<std::pair<double, std::int32_t>> v(static_cast<std::size_t>(n));
+        for (std::int32_t i = 1; i <= n; ++i)
+            v[static_cast<std::size_t>(i - 1)] = {value(i), i};
+        const auto upper = v.begin() + n / 2;
+        std::nth_element(v.begin(), upper, v.end());
+        m_low = m_high = upper->second;
+        m_a = upper->first;
+        if (n % 2 == 1)
+            return;
+        const auto lower = std::max_element(v.begin(), upper);
+        const std::int32_t l = lower->second, h = upper->second;
+        const double gap = upper->first - lower->first;
+        if (gap <= rounding(l) + rounding(h) + m_slopeRounding * std::fabs(m_x(h) - m_x(l))) {
+            m_low = m_high = rounding(l) <= rounding(h) ? l : h;
+            m_a = value(m_low);
+        } else {
+            m_low = l;
+            m_a = std::midpoint(lower->first, upper->first);
+        }
     }
-    return on;
-}
+
+    double intercept() const { return m_a; }
+
+    std::vector<std::int32_t> pointsOnIt() const
+    {
+        const double ofIntercept = (rounding(m_low) + rounding(m_high)) / 2 + roundingOf(std::fabs(m_a));
+        const double at = std::midpoint(m_x(m_low), m_x(m_high));
+        std::vector<std::int32_t> on;
+        for (std::int32_t i = 1; i <= m_n; ++i) {
+            const double r = value(i) - m_a;
+            if (std::fabs(r) <= rounding(i) + ofIntercept + m_slopeRounding * std::fabs(m_x(i) - at))
+                on.push_back(i);
+        }
+        return on;
+    }
+
+private:
+    double value(std::int32_t i) const { return checkedResult(std::fma(-m_b, m_x(i), m_y(i))); }
+    double rounding(std::int32_t i) const
+    {
+        return readingOf(m_y(i)) + std::fabs(m_b) * readingOf(m_x(i)) + UnitRoundoff * std::fabs(value(i));
+    }
+
+    const BoundedArray<double>& m_x;
+    const BoundedArray<double>& m_y;
+    std::int32_t m_n;
+    double m_b, m_slopeRounding;
+    double m_a = 0.0;
+    std::int32_t m_low = 0, m_high = 0;
+};
 
 // Reg_MedFit, with the points on the line when `onLine` is given.
 void fitMedianLine(Sumtrix& lib, const BoundedArray<double>& x, const BoundedArray<double>& y, std::int32_t ndata,
@@ -240,9 +310,6 @@ void fitMedianLine(Sumtrix& lib, const BoundedArray<double>& x, const BoundedArr
     }
     mx += ex / N;
     my += ey / N;
-    auto originalIntercept = [&](double centredIntercept, double slope) {
-        return checkedAdd(checkedSub(my, checkedMul(slope, mx)), centredIntercept);
-    };
 
     BoundedArray<double> xt(0, n), yt(0, n), arr(0, n);
     double sx = 0.0, sy = 0.0, sxy = 0.0, sxx = 0.0;
@@ -296,11 +363,18 @@ void fitMedianLine(Sumtrix& lib, const BoundedArray<double>& x, const BoundedArr
     }
     // From there to the minimum exactly; the intercept is the median of
     // y - b x there, as for every slope.
-    bb = LadDescent(xt, yt, ndata, mx, my).slope(bb);
+    LadDescent descent(xt, yt, ndata, x, y);
+    const LadDescent::Line best = descent.line(bb);
+    bb = best.b;
     lib.STAT_rofunc(bb, xt, yt, arr, aa, abdevt, ndata);
+    // The intercept from the data as read: the median of y - b x is that
+    // of the shifted data moved by my - b mx in exact arithmetic, and each
+    // y - b x keeps its digits where my - b mx would carry the rounding of
+    // the means.
+    const MedianLine line(x, y, ndata, bb, descent.slopeRounding(best));
     if (onLine)
-        *onLine = pointsOnTheLine(xt, yt, ndata, aa, bb, mx, my);
-    a = originalIntercept(aa, bb);
+        *onLine = line.pointsOnIt();
+    a = line.intercept();
     b = bb;
     abdev = checkedDiv(abdevt, N);
     chisq = 0.0;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "SumtrixLib/Sumtrix.hpp"
+#include "far_means.hpp"
 
 namespace SumtrixLib {
 
@@ -165,26 +166,40 @@ void Sumtrix::Rank_Pearson(const BoundedArray<double>& x, const BoundedArray<dou
     // assigns nothing, so the loops can stop there.
     const std::int32_t last = std::min(n, std::max(x.allocated() ? x.ubound() : 0, y.allocated() ? y.ubound() : 0));
 
-    double ax = 0.0, ay = 0.0;
+    // The means as the rest of the library forms them: sums compensated for
+    // the rounding of each addition, and the deviations taken from the mean
+    // itself (the rounded mean plus what its rounding left out). Far from
+    // zero (values near 1e9 that spread by a tenth) a plain sum of 100,000
+    // values moved the mean by some 1e-6, and r, with it, by more than the
+    // 1 - r^2 of a close model can bear. Each addition is a step: a value
+    // past its array adds nothing, and the mean is what was read over n.
+    AccurateSum sumX, sumY;
     for (std::int32_t i = 1; i <= last; ++i) {
-        guardStep(ax, [&] { return checkedAdd(ax, x(i)); });
-        guardStep(ay, [&] { return checkedAdd(ay, y(i)); });
+        ignoreErrors([&] { sumX.add(x(i)); });
+        ignoreErrors([&] { sumY.add(y(i)); });
     }
+    double ax = sumX.value(), ay = sumY.value();
     guardStep(ax, [&] { return checkedDiv(ax, dn); });
     guardStep(ay, [&] { return checkedDiv(ay, dn); });
+    const auto residual = [&](const AccurateSum& s, double mean) {
+        const double e = n > 0 ? s.meanResidual(mean, dn) : 0.0;
+        return std::isfinite(e) ? e : 0.0;
+    };
+    const double ex = residual(sumX, ax), ey = residual(sumY, ay);
 
-    double sxx = 0.0, syy = 0.0, sxy = 0.0;
+    AccurateSum sumXX, sumYY, sumXY;
     for (std::int32_t i = 1; i <= last; ++i) {
-        guardStep(sxx, [&] {
-            const double d = checkedSub(x(i), ax);
-            return checkedAdd(sxx, checkedMul(d, d));
-        });
-        guardStep(syy, [&] {
-            const double d = checkedSub(y(i), ay);
-            return checkedAdd(syy, checkedMul(d, d));
-        });
-        guardStep(sxy, [&] { return checkedAdd(sxy, checkedMul(checkedSub(x(i), ax), checkedSub(y(i), ay))); });
+        double dx = 0.0, dy = 0.0;
+        const bool hasX = guardStep(dx, [&] { return checkedSub(checkedSub(x(i), ax), ex); });
+        const bool hasY = guardStep(dy, [&] { return checkedSub(checkedSub(y(i), ay), ey); });
+        if (hasX)
+            ignoreErrors([&] { sumXX.add(checkedMul(dx, dx)); });
+        if (hasY)
+            ignoreErrors([&] { sumYY.add(checkedMul(dy, dy)); });
+        if (hasX && hasY)
+            ignoreErrors([&] { sumXY.add(checkedMul(dx, dy)); });
     }
+    const double sxx = sumXX.value(), syy = sumYY.value(), sxy = sumXY.value();
     guardStep(r, [&] { return checkedDiv(sxy, checkedSqrt(checkedMul(sxx, syy))); });
     // Fisher's z
     guardStep(z, [&] { return 0.5 * checkedLog(checkedDiv(1.0 + r + TINY, 1.0 - r + TINY)); });

@@ -102,7 +102,10 @@ FitSums residueFit(double b0, double b1, In x, In y, double VarX, double MeanX, 
             Residue(i) = 0.0;
             continue;
         }
-        Pred(i) = checkedAdd(checkedMul(x(i), b1), b0);
+        // a + b x with one rounding: the product is not rounded before the
+        // intercept is added, so a steep line far from zero keeps the
+        // digits of its fitted values.
+        Pred(i) = checkedResult(std::fma(x(i), b1, b0));
         Residue(i) = checkedSub(y(i), Pred(i));
         SSE = checkedAdd(SSE, checkedMul(Residue(i), Residue(i)));
     }
@@ -161,20 +164,27 @@ double normalScore(Sumtrix& lib, double rank, std::int32_t n, double rootMSE)
 
 // The normal scores from a sort of the point numbers by residue: the
 // mid-rank of every residue, and so its score, is that of any sort of the
-// residues, ties included. Residues that follow each other within `tie`
-// are tied (0: equal residues alone).
+// residues, ties included. Residues that follow each other within the sum
+// of their roundings (`rounding`, by point from 0; empty: equal residues
+// alone) are tied.
 void normalScoresBySortedPoints(Sumtrix& lib, std::int32_t n, const double* residue, double* scores, double MSE,
-                                double tie)
+                                const std::vector<double>& rounding)
 {
     std::vector<std::int32_t> point(static_cast<std::size_t>(n));
     std::iota(point.begin(), point.end(), 0);
     std::sort(point.begin(), point.end(), [residue](std::int32_t l, std::int32_t r) { return residue[l] < residue[r]; });
+    const auto tied = [&](std::int32_t lower, std::int32_t upper) {
+        const double gap = residue[upper] - residue[lower];
+        return rounding.empty() ? gap <= 0.0
+                                : gap <= rounding[static_cast<std::size_t>(lower)]
+                                             + rounding[static_cast<std::size_t>(upper)];
+    };
     const double rootMSE = std::sqrt(MSE);
     // Sorted positions j..jt-1 (from 0) hold tied residues.
     std::size_t j = 0;
     while (j < point.size()) {
         std::size_t jt = j + 1;
-        while (jt < point.size() && residue[point[jt]] - residue[point[jt - 1]] <= tie)
+        while (jt < point.size() && tied(point[jt - 1], point[jt]))
             ++jt;
         const double rank = jt - j == 1 ? static_cast<double>(j + 1)
                                         : 0.5 * (static_cast<double>(j + 1) + static_cast<double>(jt + 1) - 1.0);
@@ -185,13 +195,33 @@ void normalScoresBySortedPoints(Sumtrix& lib, std::int32_t n, const double* resi
     }
 }
 
+// The rounding of the residue of each point (from 0) of the line
+// b0 + b1 x: that of its own values as read and of forming it,
+// y - (b0 + b1 x) with the fitted value rounded once. Empty when
+// `withinRounding` is not asked for.
+std::vector<double> residueRoundings(bool withinRounding, double b0, double b1, const BoundedArray<double>& x,
+                                     const BoundedArray<double>& y, std::int32_t n)
+{
+    std::vector<double> rounding;
+    if (!withinRounding)
+        return rounding;
+    rounding.resize(static_cast<std::size_t>(std::max<std::int32_t>(n, 0)));
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const double fitted = std::fma(x(i), b1, b0);
+        rounding[static_cast<std::size_t>(i - 1)] = readingOf(y(i)) + std::fabs(b1) * readingOf(x(i))
+                                                    + UnitRoundoff * (std::fabs(fitted) + std::fabs(y(i) - fitted));
+    }
+    return rounding;
+}
+
 } // namespace
 
 namespace {
 
 // STAT_Residue of a line through the points onLine (checked, ascending),
-// residues within `tie` of each other tied in the normal scores.
-void residueDiagnostics(Sumtrix& lib, std::span<const std::int32_t> onLine, double tie, double b0, double b1,
+// residues within rounding of each other tied in the normal scores when
+// `ties` asks for it.
+void residueDiagnostics(Sumtrix& lib, std::span<const std::int32_t> onLine, bool ties, double b0, double b1,
                         const BoundedArray<double>& x, const BoundedArray<double>& y, double VarX, double MeanX,
                         double MeanY, std::int32_t n, double& MSE, BoundedArray<double>& Deviation,
                         BoundedArray<double>& Pred, BoundedArray<double>& Residue, BoundedArray<double>& SEr,
@@ -211,14 +241,15 @@ void residueDiagnostics(Sumtrix& lib, std::span<const std::int32_t> onLine, doub
     if (!plain) {
         residueBoundsChecked(lib, b0, b1, x, y, VarX, MeanX, MeanY, n, MSE, Deviation, Pred, Residue, SEr,
                              StdtRes, RStdtRes, h, Cook, DFFITS, NormalResidue, PRESS, SemiStdtRes, WtDev, onLine,
-                             tie);
+                             ties);
         return;
     }
     const auto at = [](BoundedArray<double>& a) { return Plain{&a(1)}; };
     residueStatements(b0, b1, PlainInput{&x(1)}, PlainInput{&y(1)}, VarX, MeanX, MeanY, n, MSE, at(Deviation),
                       at(Pred), at(Residue), at(SEr), at(StdtRes), at(RStdtRes), at(h), at(Cook), at(DFFITS),
                       at(PRESS), at(SemiStdtRes), at(WtDev), onLine);
-    normalScoresBySortedPoints(lib, n, &Residue(1), &NormalResidue(1), MSE, tie);
+    normalScoresBySortedPoints(lib, n, &Residue(1), &NormalResidue(1), MSE,
+                               residueRoundings(ties, b0, b1, x, y, n));
 }
 
 } // namespace
@@ -232,7 +263,7 @@ Variant Sumtrix::STAT_Residue(double b0, double b1, const BoundedArray<double>& 
                               BoundedArray<double>& NormalResidue, BoundedArray<double>& PRESS,
                               BoundedArray<double>& SemiStdtRes, BoundedArray<double>& WtDev)
 {
-    residueDiagnostics(*this, {}, 0.0, b0, b1, x, y, VarX, MeanX, MeanY, n, MSE, Deviation, Pred, Residue, SEr,
+    residueDiagnostics(*this, {}, false, b0, b1, x, y, VarX, MeanX, MeanY, n, MSE, Deviation, Pred, Residue, SEr,
                        StdtRes, RStdtRes, h, Cook, DFFITS, NormalResidue, PRESS, SemiStdtRes, WtDev);
     return {};
 }
@@ -247,14 +278,9 @@ void residueThroughPoints(Sumtrix& lib, std::span<const std::int32_t> onLine, do
                           BoundedArray<double>& SemiStdtRes, BoundedArray<double>& WtDev)
 {
     const std::vector<std::int32_t> points = pointsOnLine(onLine, n);
-    // The line's slope comes from two data points and its intercept from
-    // a third: residues that are equal in exact arithmetic differ by the
-    // rounding of the largest terms, |y| + |b1 x| and |b0|, and are tied.
-    double largest = 0.0;
-    for (std::int32_t i = 1; i <= n; ++i)
-        largest = std::max(largest, std::fabs(y(i)) + std::fabs(b1 * x(i)));
-    const double tie = roundingOf(largest + std::fabs(b0));
-    residueDiagnostics(lib, points, tie, b0, b1, x, y, VarX, MeanX, MeanY, n, MSE, Deviation, Pred, Residue, SEr,
+    // Residues that are equal in exact arithmetic differ by the rounding
+    // of their own terms, and are tied.
+    residueDiagnostics(lib, points, true, b0, b1, x, y, VarX, MeanX, MeanY, n, MSE, Deviation, Pred, Residue, SEr,
                        StdtRes, RStdtRes, h, Cook, DFFITS, NormalResidue, PRESS, SemiStdtRes, WtDev);
 }
 
@@ -280,7 +306,7 @@ void residueBoundsChecked(Sumtrix& lib, double b0, double b1, const BoundedArray
                           BoundedArray<double>& RStdtRes, BoundedArray<double>& h, BoundedArray<double>& Cook,
                           BoundedArray<double>& DFFITS, BoundedArray<double>& NormalResidue,
                           BoundedArray<double>& PRESS, BoundedArray<double>& SemiStdtRes, BoundedArray<double>& WtDev,
-                          std::span<const std::int32_t> onLine, double tie)
+                          std::span<const std::int32_t> onLine, bool ties)
 {
     residueStatements(b0, b1, CheckedInput{&x}, CheckedInput{&y}, VarX, MeanX, MeanY, n, MSE, Checked{&Deviation}, Checked{&Pred}, Checked{&Residue}, Checked{&SEr}, Checked{&StdtRes},
                       Checked{&RStdtRes}, Checked{&h}, Checked{&Cook}, Checked{&DFFITS}, Checked{&PRESS},
@@ -295,16 +321,20 @@ void residueBoundsChecked(Sumtrix& lib, double b0, double b1, const BoundedArray
         point(i) = static_cast<double>(i);
     }
     lib.Sort_Sort2(n, sorted, point);
-    // Residues within `tie` of the one before are tied with it.
+    // Residues within rounding of the one before are tied with it.
+    const std::vector<double> rounding = residueRoundings(ties, b0, b1, x, y, n);
+    const auto roundingAt = [&](std::int32_t i) {
+        return rounding.empty() ? 0.0 : rounding[static_cast<std::size_t>(point(i)) - 1];
+    };
     double previous = n >= 1 ? sorted(1) : 0.0;
     for (std::int32_t i = 2; i <= n; ++i) {
         const double residue = sorted(i);
-        if (residue - previous <= tie)
+        if (residue - previous <= roundingAt(i - 1) + roundingAt(i))
             sorted(i) = sorted(i - 1);
         previous = residue;
     }
-    double ties = 0.0;
-    lib.Rank_CRank(n, sorted, ties);
+    double tiedCount = 0.0;
+    lib.Rank_CRank(n, sorted, tiedCount);
     const double rootMSE = std::sqrt(MSE);
     for (std::int32_t i = 1; i <= n; ++i) {
         const std::int32_t k = static_cast<std::int32_t>(point(i));

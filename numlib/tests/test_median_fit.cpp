@@ -269,19 +269,15 @@ TEST(MedianFit, PointsOnTheLineHaveResidualZero)
         residueThroughPoints(s, onLine, f.a, f.b, X, Y, varX, mx, my, n, MSE, Deviation, Pred, Residue, SEr,
                              StdtRes, RStdtRes, h, Cook, DFFITS, NormalResidue, PRESS, SemiStdtRes, WtDev);
         // The bounds-checked statements, residues within the rounding of
-        // the largest terms tied (the data's own differ by 1E-2 and more):
+        // their own terms tied (the data's own differ by 1E-2 and more):
         // the same normal scores.
         BoundedArray<double> checkedScores(0, n);
         {
-            double largest = 0;
-            for (std::int32_t i = 1; i <= n; ++i)
-                largest = std::max(largest, std::fabs(Y(i)) + std::fabs(f.b * X(i)));
             BoundedArray<double> d(0, n), p(0, n), r(0, n), se(0, n), st(0, n), rst(0, n), hh(0, n), cook(0, n),
                 dffits(0, n), press(0, n), semi(0, n), wt(0, n);
             double mse = 0;
             residueBoundsChecked(s, f.a, f.b, X, Y, varX, mx, my, n, mse, d, p, r, se, st, rst, hh, cook, dffits,
-                                 checkedScores, press, semi, wt, onLine,
-                                 SumtrixLib::roundingOf(largest + std::fabs(f.a)));
+                                 checkedScores, press, semi, wt, onLine, true);
         }
         for (std::int32_t i = 1; i <= n; ++i) {
             const std::size_t k = static_cast<std::size_t>(i - 1);
@@ -289,8 +285,11 @@ TEST(MedianFit, PointsOnTheLineHaveResidualZero)
             EXPECT_EQ(sign, c.sign[k]) << c.name << ", point " << i;
             if (c.sign[k] == 0) {
                 EXPECT_EQ(Pred(i), Y(i)) << c.name << ", point " << i;
+                // A point of leverage 1 (the far one) has no Cook's
+                // distance, DFFITS or PRESS residual.
                 for (const BoundedArray<double>* scaled : {&StdtRes, &RStdtRes, &SemiStdtRes, &Cook, &DFFITS, &PRESS})
-                    EXPECT_EQ((*scaled)(i), 0.0) << c.name << ", point " << i;
+                    if (h(i) < 1 || scaled == &StdtRes || scaled == &RStdtRes || scaled == &SemiStdtRes)
+                        EXPECT_EQ((*scaled)(i), 0.0) << c.name << ", point " << i;
             }
             for (const BoundedArray<double>* scores : {&NormalResidue, &checkedScores})
                 EXPECT_NEAR((*scores)(i), c.NormalResidue[k], 2e-8 * std::max(1.0, std::fabs(c.NormalResidue[k])))

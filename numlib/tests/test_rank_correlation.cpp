@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <map>
 #include <random>
@@ -370,4 +372,45 @@ TEST(Pearson, StepsPastTheShorterArray)
     const double syy = 0.36 + 0.16 + 6.76;
     const double sxy = (1 - 4) * (2 - 1.4) + (2 - 4) * (1 - 1.4) + (3 - 4) * (4 - 1.4);
     EXPECT_NEAR(r, sxy / std::sqrt(sxx * syy), 1e-15);
+}
+
+// 100,000 pairs near 1e9 written with four decimals (tools/oracles/
+// far_pearson.py makes the same data): X = 1e9 + k 1e-4, k = i mod 1000,
+// and Y = X + (m_i + shift) 1e-4 with m_i in -50..50 from a 64-bit linear
+// congruential generator. r and t against exact arithmetic on the doubles
+// as read: 1 - r^2 is about 0.01, so t magnifies an error of r a hundred
+// times; a plain sum of the values moved r by some 1e-7.
+namespace {
+#include "reference/far_pearson_cases.inc"
+
+// The decimal of `units` 1e-4 with four decimals, read as a double.
+double fourDecimals(std::int64_t units)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%lld.%04lld", static_cast<long long>(units / 10000),
+                  static_cast<long long>(units % 10000));
+    return std::strtod(text, nullptr);
+}
+} // namespace
+
+TEST(Pearson, HundredThousandPairsNearABillion)
+{
+    Sumtrix s;
+    constexpr std::int32_t n = 100000;
+    for (const FarPearsonCase& c : kFarPearsonCases) {
+        SCOPED_TRACE(c.name);
+        BoundedArray<double> x(0, n), y(0, n);
+        std::uint64_t state = 20261211;
+        for (std::int32_t i = 0; i < n; ++i) {
+            state = 6364136223846793005ULL * state + 1442695040888963407ULL;
+            const std::int64_t m = static_cast<std::int64_t>((state >> 33) % 101) - 50;
+            const std::int64_t k = i % 1000;
+            x(i + 1) = fourDecimals(10000000000000LL + k);
+            y(i + 1) = fourDecimals(10000000000000LL + k + m + c.shift);
+        }
+        double r, t, p, r2, adj, z;
+        s.Rank_Pearson(x, y, n, r, t, p, r2, adj, z);
+        EXPECT_NEAR(r, c.r, 1e-12);
+        EXPECT_NEAR(t, c.t, 1e-9 * c.t);
+    }
 }

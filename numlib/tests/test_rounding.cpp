@@ -219,14 +219,92 @@ TEST(Rounding, TestsWithoutSpread)
 
 TEST(Rounding, AResidualWithinRoundingIsZero)
 {
-    // A value formed from terms of size T is zero within 16 eps T.
-    constexpr double Eps = std::numeric_limits<double>::epsilon();
+    // A value formed in a few steps from terms of size T is zero within
+    // 4 u T: the rounding of the values as read and of the steps.
+    constexpr double U = std::numeric_limits<double>::epsilon() / 2;
     EXPECT_TRUE(zeroWithinRounding(0.0, 0.0));
-    EXPECT_TRUE(zeroWithinRounding(16 * Eps * 10, 10));
-    EXPECT_FALSE(zeroWithinRounding(17 * Eps * 10, 10));
+    EXPECT_TRUE(zeroWithinRounding(4 * U * 10, 10));
+    EXPECT_FALSE(zeroWithinRounding(5 * U * 10, 10));
     // 8.56 - (7.56 + 1) rounds to 8.9e-16, an eps of 8.56.
     const double residual = decimal(8.56, 2) - (decimal(7.56, 2) + 1);
     EXPECT_NE(residual, 0.0);
     EXPECT_TRUE(zeroWithinRounding(residual, 8.56 + 7.56 + 1));
     EXPECT_FALSE(zeroWithinRounding(1e-12, 8.56 + 7.56 + 1));
+}
+
+TEST(Rounding, ScatterBeyondTheRoundingOfTheValuesIsNoLine)
+{
+    // y = 1e6 (x - 1e8) + 5000 at x = 1e8 + k/1000: reading x moves
+    // y - b x by up to u |b x|, about 0.011. Written exactly the points lie
+    // on the line; a scatter of a few times that is scatter. So are values
+    // written with fifteen digits that spread by 1e-13, whose differences
+    // take both signs: neither a line nor a constant bias.
+    const auto steep = [](double scatter) {
+        std::vector<double> x, y;
+        for (int k = 0; k < 10; ++k) {
+            x.push_back(decimal(1e8 + k / 1000.0, 3));
+            y.push_back(decimal(1e6 * k / 1000.0 + 5000 + scatter * (k % 2 ? -1 : 1), 2));
+        }
+        return std::pair{x, y};
+    };
+    struct Case {
+        const char* what;
+        std::pair<std::vector<double>, std::vector<double>> points;
+        bool exact;
+    };
+    const std::vector<double> fifteenX = {9.87654321012340, 9.87654321012349, 9.87654321012342,
+                                          9.87654321012347, 9.87654321012341, 9.87654321012345};
+    const std::vector<double> fifteenY = {9.87654321012343, 9.87654321012341, 9.87654321012348,
+                                          9.87654321012340, 9.87654321012346, 9.87654321012344};
+    const Case cases[] = {
+        {"steep line, exact", steep(0), true},
+        {"steep line, scatter 0.03", steep(0.03), false},
+        {"steep line, scatter 0.11", steep(0.11), false},
+        {"fifteen digits", {fifteenX, fifteenY}, false},
+        {"fifteen digits, Y on Y", {fifteenY, fifteenY}, true},
+    };
+    for (const Case& c : cases) {
+        const auto& [x, y] = c.points;
+        const LineWithinRounding line = lineOf(x, y);
+        EXPECT_EQ(line.exact, c.exact) << c.what;
+        EXPECT_FALSE(line.vertical) << c.what;
+    }
+    const RoundingInterval d = commonDifference(
+        6, [&](std::int64_t i) { return fifteenX[i - 1]; }, [&](std::int64_t i) { return fifteenY[i - 1]; });
+    EXPECT_TRUE(d.empty());
+    EXPECT_FALSE(oneValueWithinRounding(base1(fifteenX), 6));
+}
+
+TEST(Rounding, TheEndsOfTheDoubleRange)
+{
+    // The same shapes at every scale: a line scaled by a power of ten is
+    // still a line, scatter still scatter, equal values one value, and a
+    // bound never overflows where the values are finite.
+    const std::vector<double> base = {-1.7, -0.3, 0.0, 0.9, 1.7};
+    const std::vector<double> scatter = {-1.6, -0.35, 0.05, 0.85, 1.72};
+    for (double scale : {1e-320, 1e-300, 1e-150, 1.0, 1e150, 1e300, 1e308}) {
+        std::vector<double> x, y, z;
+        for (std::size_t i = 0; i < base.size(); ++i) {
+            x.push_back(base[i] * scale);
+            y.push_back(scatter[i] * scale);
+        }
+        const bool subnormal = scale < 1e-307;
+        EXPECT_TRUE(lineOf(x, x).exact) << scale;
+        if (!subnormal)
+            EXPECT_FALSE(lineOf(x, y).exact) << scale;
+        EXPECT_TRUE(lineOf(x, x).allowsSlope(1)) << scale;
+        EXPECT_TRUE(lineOf(x, x).allowsIntercept(0)) << scale;
+        const RoundingInterval same = commonDifference(
+            5, [&](std::int64_t i) { return x[i - 1]; }, [&](std::int64_t i) { return x[i - 1]; });
+        EXPECT_TRUE(same.holds(0)) << scale;
+        EXPECT_TRUE(oneValueWithinRounding(base1(std::vector<double>(5, 1.7 * scale)), 5)) << scale;
+        EXPECT_FALSE(oneValueWithinRounding(base1(x), 5)) << scale;
+    }
+    // The largest doubles: X = Y at -max, 0 and max have no bias at all.
+    const double big = std::numeric_limits<double>::max();
+    const std::vector<double> ends = {-big, 0.0, big};
+    EXPECT_TRUE(commonDifference(
+                    3, [&](std::int64_t i) { return ends[i - 1]; }, [&](std::int64_t i) { return ends[i - 1]; })
+                    .holds(0));
+    EXPECT_TRUE(lineOf(ends, ends).exact);
 }

@@ -294,7 +294,7 @@ void writeOrthogonalBalanceSection(EvaluationContext& ctx)
 
     const CountTable table(A, B);
     report.line(QStringLiteral("Perpendicular lines at   Y = X                            ")
-                + QString(2 * table.extra(), QLatin1Char(' ')) + QStringLiteral("Y = ") + F(res.a, 10, 5)
+                + QString(2 * table.extra(), QLatin1Char(' ')) + QStringLiteral("Y = ") + F(ctx.data.asRead(res.a), 10, 5)
                 + QStringLiteral(" + ") + F(res.b, 10, 5) + QLatin1Char('X'));
     report.rule(table.ruleLength());
     table.header(report);

@@ -49,6 +49,7 @@ struct MarkerStyle {
     int red, green, blue;
 };
 
+// The charts show the rows in the data's units (EvaluationData::asRead).
 // One closing chart: the points (x(i), y(i)) of rows 1..N, with x in
 // columns 1 and 2 and y in column 3, the run's fonts and footnote, and the
 // marker of the plotted series.
@@ -108,7 +109,7 @@ void requestResidualPlot(EvaluationContext& ctx)
     const QString yTitle = s > 9 ? QStringLiteral("Studentized Residue (× ") + QString::number(s) + QLatin1Char(')')
                                  : QStringLiteral("Studentized Residue");
     ctx.request(closingChart(ctx, QStringLiteral("Studentized Residue vs Regression-Predicted"),
-                             QStringLiteral("Regression-Predicted"), yTitle, view(rows.Pred), view(rows.RStdtRes),
+                             QStringLiteral("Regression-Predicted"), yTitle, ctx.data.asRead(rows.Pred), view(rows.RStdtRes),
                              {2, 0, 0, 0}, s,
                              QStringLiteral("Residual plot...")));
 }
@@ -116,22 +117,25 @@ void requestResidualPlot(EvaluationContext& ctx)
 void requestDeviationPlot(EvaluationContext& ctx)
 {
     ctx.request(closingChart(ctx, QStringLiteral("Deviation vs Observed"), QStringLiteral("Observed"),
-                             QStringLiteral("Deviation"), view(ctx.data.Y), view(ctx.rows().Deviation), {2, 0, 0, 0}, 1,
+                             QStringLiteral("Deviation"), ctx.data.asRead(ctx.data.Y), ctx.data.asRead(ctx.rows().Deviation),
+                             {2, 0, 0, 0}, 1,
                              QStringLiteral("Deviation plot...")));
 }
 
 void requestNormalPlot(EvaluationContext& ctx)
 {
     ctx.request(closingChart(ctx, QStringLiteral("Expected Normal Residue vs Residue"), QStringLiteral("Residue"),
-                             QStringLiteral("Normal Residue"), view(ctx.rows().Residue), view(ctx.rows().NormalResidue),
+                             QStringLiteral("Normal Residue"), ctx.data.asRead(ctx.rows().Residue),
+                             ctx.data.asRead(ctx.rows().NormalResidue),
                              {2, 0, 0, 0}, 1, QStringLiteral("Normal plot...")));
 }
 
 void requestResidueRegressionPlots(EvaluationContext& ctx)
 {
     ctx.request(closingChart(ctx, QStringLiteral("Residue vs Regression-Predicted"),
-                             QStringLiteral("Regression-Predicted"), QStringLiteral("Residue"), view(ctx.rows().Pred),
-                             view(ctx.rows().Residue), {14, 255, 128, 64}));
+                             QStringLiteral("Regression-Predicted"), QStringLiteral("Residue"), ctx.data.asRead(ctx.rows().Pred),
+                             ctx.data.asRead(ctx.rows().Residue), {14, 255, 128, 64}));
     ctx.request(closingChart(ctx, QStringLiteral("Deviation vs Model-Predicted"), QStringLiteral("Model-Predicted"),
-                             QStringLiteral("Deviation"), view(ctx.data.X), view(ctx.rows().Deviation), {14, 0, 128, 0}));
+                             QStringLiteral("Deviation"), ctx.data.asRead(ctx.data.X), ctx.data.asRead(ctx.rows().Deviation),
+                             {14, 0, 128, 0}));
 }

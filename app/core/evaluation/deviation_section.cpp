@@ -118,7 +118,10 @@ void DeviationAnalysis(EvaluationContext& ctx, const BoundedArray<double>& D, do
             libraryStep({&SSE}, [&] {
                 SSE = 0;
                 for (std::int32_t i = 1; i <= n; ++i) {
-                    const double e = checkedSub(D(i), checkedAdd(a, checkedMul(b, XArray(i))));
+                    // a + b X with one rounding (a steep line far from
+                    // zero keeps the digits of its residuals).
+                    const double e =
+                        checkedSub(D(i), SumtrixLib::checkedResult(std::fma(b, XArray(i), a)));
                     SSE = checkedAdd(SSE, checkedMul(e, e));
                 }
             });
@@ -151,10 +154,14 @@ void DeviationAnalysis(EvaluationContext& ctx, const BoundedArray<double>& D, do
     const TestResult meanTest = tTest(lib, MeanDev, seMean, n - 1.0, zero.noBias());
     const QString L = plainNumber(100 - 100 * alpha);
 
+    // The deviations, their line's intercept, spreads and bounds are in the
+    // data's units (the data are the values as read times 2^scale).
+    const EvaluationData& data = ctx.data;
+    const auto asRead = [&data](double v, int power = 1) { return data.asRead(v, power); };
     const int W = 33;   // the label column
     T.heading(QStringLiteral("DEVIATION ANALYSIS"));
     T.line(QStringLiteral("Regression of: Deviation = a + b×'Model-Predicted'"));
-    T.line(field(QStringLiteral("Estimate a ± SD"), W, plusMinus(F(a, 10, 5), F(siga, 10, 5))));
+    T.line(field(QStringLiteral("Estimate a ± SD"), W, plusMinus(F(asRead(a), 10, 5), F(asRead(siga), 10, 5))));
     T.line(field(QStringLiteral("Estimate b ± SD"), W, plusMinus(F(b, 10, 5), F(sigb, 10, 5))));
     if (siga > 0) {
         const double ta = ratio(a, siga);
@@ -167,27 +174,28 @@ void DeviationAnalysis(EvaluationContext& ctx, const BoundedArray<double>& D, do
                      withP(F(tb, 10, 5), FP(twoSidedP(lib, tb, n - 2.0), 7, 5))));
     }
     T.line(field(QStringLiteral("r²"), W, F(r2, 10, 5)));
-    T.line(field(QStringLiteral("MSE"), W, F(MSE, 10, 5)));
+    T.line(field(QStringLiteral("MSE"), W, F(asRead(MSE, 2), 10, 5)));
     T.line(field(QStringLiteral("Mean deviation"), W,
-                 F(MeanDev, 10, 5) + QStringLiteral(" (P = ") + FP(meanTest.P, 7, 5) + QLatin1Char(')')));
-    const auto interval = [](double centre, double halfWidth) {
-        return F(centre - halfWidth, 10, 5) + QStringLiteral(" to ") + F(centre + halfWidth, 10, 5);
+                 F(asRead(MeanDev), 10, 5) + QStringLiteral(" (P = ") + FP(meanTest.P, 7, 5) + QLatin1Char(')')));
+    const auto interval = [&asRead](double centre, double halfWidth) {
+        return F(asRead(centre - halfWidth), 10, 5) + QStringLiteral(" to ") + F(asRead(centre + halfWidth), 10, 5);
     };
     T.line(QStringLiteral("Confidence interval (") + L + QStringLiteral("%)        : ") + interval(MeanDev, tq * seMean));
     T.line(QStringLiteral("Prediction interval (") + L + QStringLiteral("%)        : ")
            + interval(MeanDev, tq * sePrediction));
-    T.line(field(QStringLiteral("Variance deviation"), W, F(VarDev, 10, 5)));
+    T.line(field(QStringLiteral("Variance deviation"), W, F(asRead(VarDev, 2), 10, 5)));
     T.line(field(QStringLiteral("S deviation"), W,
-                 F(std::isnan(VarDev) ? NotComputed : computed([&] { return checkedSqrt(VarDev); }), 10, 5)));
+                 F(asRead(std::isnan(VarDev) ? NotComputed : computed([&] { return checkedSqrt(VarDev); })), 10, 5)));
     T.line();
     T.line(QStringLiteral("Confidence Interval of the Distribution of the |Deviations| (Freese, 1960; Reynolds, 1984)"));
     T.rule(90);
     T.line(QStringLiteral("Assuming ") + L + QStringLiteral("% of probability"));
     T.line(field(QStringLiteral("Root of sum of deviation squared"), W,
-                 F(std::isnan(SumDev2) ? NotComputed : computed([&] { return checkedSqrt(SumDev2); }), 10, 5)));
+                 F(asRead(std::isnan(SumDev2) ? NotComputed : computed([&] { return checkedSqrt(SumDev2); })), 10, 5)));
     const auto bounds = [&](const QString& label, double S, double lowerCdf, double upperCdf, std::int32_t df) {
         T.line(field(label, W,
-                     F(bound(S, lowerCdf, df), 10, 5) + QStringLiteral(" to ") + F(bound(S, upperCdf, df), 10, 5)));
+                     F(asRead(bound(S, lowerCdf, df)), 10, 5) + QStringLiteral(" to ")
+                         + F(asRead(bound(S, upperCdf, df)), 10, 5)));
     };
     bounds(QStringLiteral("Assuming no mean bias"), SumDev2, 1 - alpha, alpha, n);
     bounds(QStringLiteral("Assuming constant mean bias"), aboutMean, 1 - alpha, alpha, n - 1);
@@ -201,12 +209,21 @@ void DeviationAnalysis(EvaluationContext& ctx, const BoundedArray<double>& D, do
     bool tableStands = false;
     runTogether({[&] {
                      if (deviationsStand)
-                         goodnessOfFit = NormalityTest(lib, D, n, 2, false, !zero.constantBias());
+                         goodnessOfFit = NormalityTest(lib, D, n, 2, false, !zero.constantBias(), data.scale);
                  },
                  [&] {
+                     // The library writes the table's numbers: it is given
+                     // the line and the points in the data's units.
                      if (allComputed({a, b})) {
                          double Prob = 1 - alpha;
-                         tableStands = step([&] { lib.STAT_CPI(a, b, n, XArray, D, Prob, table); });
+                         tableStands = step([&] {
+                             if (data.scale == 0) {
+                                 lib.STAT_CPI(a, b, n, XArray, D, Prob, table);
+                                 return;
+                             }
+                             const BoundedArray<double> x(0, data.asRead(XArray)), d(0, data.asRead(D));
+                             lib.STAT_CPI(asRead(a), b, n, x, d, Prob, table);
+                         });
                      }
                  }});
     T.newLine();

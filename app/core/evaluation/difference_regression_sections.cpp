@@ -20,20 +20,31 @@ using SumtrixLib::checkedSub;
 namespace {
 
 // The differences and the sums or averages of the points are formed from
-// X(i) and Y(i): both carry the rounding of |X(i)| + |Y(i)|.
-auto termsOf(const BoundedArray<double>& X, const BoundedArray<double>& Y)
+// X(i) and Y(i) in a step or two: each carries the rounding of
+// |X(i)| + |Y(i)| (taken apart, so that it stays finite with them).
+auto roundingOf(const BoundedArray<double>& X, const BoundedArray<double>& Y)
 {
     return [&X, &Y](std::int64_t i) {
-        return std::fabs(X(static_cast<std::int32_t>(i))) + std::fabs(Y(static_cast<std::int32_t>(i)));
+        return SumtrixLib::roundingOf(std::fabs(X(static_cast<std::int32_t>(i))))
+               + SumtrixLib::roundingOf(std::fabs(Y(static_cast<std::int32_t>(i))));
     };
 }
 
+// The chart's points of rows times 2^scale: the values in the data's units.
+std::vector<double> asRead(const BoundedArray<double>& rows, int scale)
+{
+    std::vector<double> out(rows.data());
+    for (double& v : out)
+        v = std::ldexp(v, -scale);
+    return out;
+}
+
 // Diff(1..n) as values: one value within rounding when the interval holds any.
-SumtrixLib::RoundingInterval commonDifference(const BoundedArray<double>& Diff, const BoundedArray<double>& X,
+SumtrixLib::RoundingInterval differenceInterval(const BoundedArray<double>& Diff, const BoundedArray<double>& X,
                                               const BoundedArray<double>& Y, std::int32_t n)
 {
-    return SumtrixLib::commonValue(
-        n, [&](std::int64_t i) { return Diff(static_cast<std::int32_t>(i)); }, termsOf(X, Y));
+    return SumtrixLib::valuesWithin(
+        n, [&](std::int64_t i) { return Diff(static_cast<std::int32_t>(i)); }, roundingOf(X, Y));
 }
 
 // The unweighted least-squares line Diff = a + b abscissa. An abscissa
@@ -46,7 +57,7 @@ DifferenceFit fitDifferences(SumtrixLib::Sumtrix& lib, const BoundedArray<double
     DifferenceFit fit;
     const SumtrixLib::LineWithinRounding line = SumtrixLib::lineWithinRounding(
         n, [&](std::int64_t i) { return abscissa(static_cast<std::int32_t>(i)); },
-        [&](std::int64_t i) { return Diff(static_cast<std::int32_t>(i)); }, termsOf(X, Y), termsOf(X, Y));
+        [&](std::int64_t i) { return Diff(static_cast<std::int32_t>(i)); }, roundingOf(X, Y), roundingOf(X, Y));
     exact = line.exact;
     if (line.vertical)
         return fit;
@@ -62,10 +73,14 @@ DifferenceFit fitDifferences(SumtrixLib::Sumtrix& lib, const BoundedArray<double
 }
 
 // The estimates and their t tests, labels padded to `labelWidth`. A test
-// whose standard deviation is 0 (or not computed) is left out.
-void estimateLines(ReportText& T, SumtrixLib::Sumtrix& lib, const DifferenceFit& fit, std::int32_t n, int labelWidth)
+// whose standard deviation is 0 (or not computed) is left out. The
+// intercept is in the data's units: the points are the values as read
+// times 2^scale.
+void estimateLines(ReportText& T, SumtrixLib::Sumtrix& lib, const DifferenceFit& fit, std::int32_t n, int labelWidth,
+                   int scale)
 {
-    T.line(field(QStringLiteral("Estimate ß0 ± SD"), labelWidth, plusMinus(F(fit.a, 10, 5), F(fit.sa, 10, 5))));
+    T.line(field(QStringLiteral("Estimate ß0 ± SD"), labelWidth,
+                 plusMinus(F(std::ldexp(fit.a, -scale), 10, 5), F(std::ldexp(fit.sa, -scale), 10, 5))));
     T.line(field(QStringLiteral("Estimate ß1 ± SD"), labelWidth, plusMinus(F(fit.b, 10, 5), F(fit.sb, 10, 5))));
     const double df = n - 2;
     if (fit.sa > 0) {
@@ -84,7 +99,7 @@ void estimateLines(ReportText& T, SumtrixLib::Sumtrix& lib, const DifferenceFit&
 
 XYPlot Kleijnen_Analysis(SumtrixLib::Sumtrix& lib, const BoundedArray<double>& X, const BoundedArray<double>& Y,
                          std::int32_t n, const BoundedArray<double>& SigX, DifferenceFit& fit, double r,
-                         double corrprobt, ReportText& T, const QString& mainCaption)
+                         double corrprobt, ReportText& T, const QString& mainCaption, int scale)
 {
     BoundedArray<double> Diff(0, n), Sum(0, n);
     for (std::int32_t i = 1; i <= n; ++i) {
@@ -93,7 +108,7 @@ XYPlot Kleijnen_Analysis(SumtrixLib::Sumtrix& lib, const BoundedArray<double>& X
     }
     bool exact = false;
     fit = fitDifferences(lib, Sum, Diff, n, SigX, X, Y, exact);
-    const SumtrixLib::RoundingInterval difference = commonDifference(Diff, X, Y, n);
+    const SumtrixLib::RoundingInterval difference = differenceInterval(Diff, X, Y, n);
 
     // The joint test of ß0 = 0 and ß1 = 0: the residual sum of squares of
     // the line against that of the differences themselves (the model with
@@ -131,7 +146,7 @@ XYPlot Kleijnen_Analysis(SumtrixLib::Sumtrix& lib, const BoundedArray<double>& X
     const int labelWidth = 39;
     T.heading(QStringLiteral("KLEIJNEN'S DIFFERENCE REGRESSION (Kleijnen, 1987; Kleijnen et al., 1996, 1998)"));
     T.line(QStringLiteral("Equation: (X-Y) = ß0 + ß1×(Y+X)") + QString(24, QLatin1Char(' ')));
-    estimateLines(T, lib, fit, n, labelWidth);
+    estimateLines(T, lib, fit, n, labelWidth, scale);
     T.line(field(QStringLiteral("H0: ß0 = 0 & ß1 = 0, F-value (P-value)"), labelWidth,
                  withP(F(Fjoint, 10, 5), FP(PF, 7, 5))));
 
@@ -164,13 +179,13 @@ XYPlot Kleijnen_Analysis(SumtrixLib::Sumtrix& lib, const BoundedArray<double>& X
                 T.line(QStringLiteral("!! Stringent assumption of positive correlation failed !!"));
         }
     }
-    return runPointsChart(view(Sum), view(Diff), n, QStringLiteral("Kleijnen Analysis"), QStringLiteral("Summation"),
+    return runPointsChart(asRead(Sum, scale), asRead(Diff, scale), n, QStringLiteral("Kleijnen Analysis"), QStringLiteral("Summation"),
                           QStringLiteral("Difference"), mainCaption);
 }
 
 XYPlot Bland_Altman_Analysis(SumtrixLib::Sumtrix& lib, const BoundedArray<double>& X, const BoundedArray<double>& Y,
                              std::int32_t n, const BoundedArray<double>& SigX, DifferenceFit& fit, ReportText& T,
-                             const QString& mainCaption)
+                             const QString& mainCaption, int scale)
 {
     BoundedArray<double> Diff(0, n), Avg(0, n);
     for (std::int32_t i = 1; i <= n; ++i) {
@@ -183,8 +198,8 @@ XYPlot Bland_Altman_Analysis(SumtrixLib::Sumtrix& lib, const BoundedArray<double
 
     T.heading(QStringLiteral("BLAND AND ALTMAN'S DIFFERENCE REGRESSION (Bland and Altman, 1986)"));
     T.line(QStringLiteral("Equation: (X-Y) = ß0 + ß1×(Avg(Y and X))") + QString(24, QLatin1Char(' ')));
-    estimateLines(T, lib, fit, n, 31);
-    return runPointsChart(view(Avg), view(Diff), n, QStringLiteral("Bland and Altman Analysis"), QStringLiteral("Average"),
+    estimateLines(T, lib, fit, n, 31, scale);
+    return runPointsChart(asRead(Avg, scale), asRead(Diff, scale), n, QStringLiteral("Bland and Altman Analysis"), QStringLiteral("Average"),
                           QStringLiteral("Difference"), mainCaption);
 }
 
@@ -193,7 +208,8 @@ void writeKleijnenSection(EvaluationContext& ctx)
     const EvaluationData& d = ctx.data;
     DifferenceFit fit;
     ctx.request(RunRequests::Chart{
-        Kleijnen_Analysis(ctx.lib, d.X, d.Y, d.N, d.SDX, fit, ctx.fit.r, ctx.fit.ProbT, ctx.report, ctx.mainCaption)});
+        Kleijnen_Analysis(ctx.lib, d.X, d.Y, d.N, d.SDX, fit, ctx.fit.r, ctx.fit.ProbT, ctx.report, ctx.mainCaption,
+                          d.scale)});
 }
 
 void writeBlandAltmanSection(EvaluationContext& ctx)
@@ -201,5 +217,5 @@ void writeBlandAltmanSection(EvaluationContext& ctx)
     const EvaluationData& d = ctx.data;
     DifferenceFit fit;
     ctx.request(
-        RunRequests::Chart{Bland_Altman_Analysis(ctx.lib, d.X, d.Y, d.N, d.SDX, fit, ctx.report, ctx.mainCaption)});
+        RunRequests::Chart{Bland_Altman_Analysis(ctx.lib, d.X, d.Y, d.N, d.SDX, fit, ctx.report, ctx.mainCaption, d.scale)});
 }

@@ -26,14 +26,14 @@ void writeDistributionSection(EvaluationContext& ctx)
     QString blockX, blockY;
     runTogether({[&] {
                      BoundedArray<double> a(0, n);
-                     swX = shapiroWilk(ctx.lib, data.X, n, a, spreadX);
+                     swX = shapiroWilk(ctx.lib, data.X, n, a, spreadX, data.scale);
                  },
                  [&] {
                      BoundedArray<double> a(0, n);
-                     swY = shapiroWilk(ctx.lib, data.Y, n, a, spreadY);
+                     swY = shapiroWilk(ctx.lib, data.Y, n, a, spreadY, data.scale);
                  },
-                 [&] { blockX = NormalityTest(ctx.lib, data.X, n, 2, false, spreadX); },
-                 [&] { blockY = NormalityTest(ctx.lib, data.Y, n, 2, false, spreadY); }});
+                 [&] { blockX = NormalityTest(ctx.lib, data.X, n, 2, false, spreadX, data.scale); },
+                 [&] { blockY = NormalityTest(ctx.lib, data.Y, n, 2, false, spreadY, data.scale); }});
     for (const auto& [sw, name] : {std::pair{&swX, "X"}, std::pair{&swY, "Y"}})
         report.line(QStringLiteral("SW's W-value for normality for %1 (P-value < W) : ").arg(QLatin1String(name))
                     + withP(F(sw->first, 10, 5), FP(sw->second, 10, 5)));
@@ -80,20 +80,23 @@ void writeMomentsSection(EvaluationContext& ctx)
 
     ReportText& report = ctx.report;
     report.heading(QStringLiteral("MOMENT ANALYSES (Neter et al., 1996)"));
-    auto pair = [&](const char* left, double xv, const char* right, double yv) {
-        report.columns(field(QString::fromUtf8(left), 11, F(xv, 10, 5)), field(QString::fromUtf8(right), 11, F(yv, 10, 5)), 5);
+    // Each pair in the data's units to the power `power`.
+    auto pair = [&](const char* left, double xv, const char* right, double yv, int power = 1) {
+        report.columns(field(QString::fromUtf8(left), 11, F(ctx.data.asRead(xv, power), 10, 5)),
+                       field(QString::fromUtf8(right), 11, F(ctx.data.asRead(yv, power), 10, 5)), 5);
     };
     pair("X Abs Mean", x.adev, "Y Abs Mean", y.adev);
     pair("X Min", x.Min, "Y Min", y.Min);
     pair("X Max", x.Max, "Y Max", y.Max);
     pair("X Mean", x.ave, "Y Mean", y.ave);
     pair("X Median", x.med, "Y Median", y.med);
-    pair("X Variance", x.Var, "Y Variance", y.Var);
+    pair("X Variance", x.Var, "Y Variance", y.Var, 2);
     pair("X Std. Dev.", x.sdev, "Y Std. Dev.", y.sdev);
-    pair("X Skewness", x.skew, "Y Skewness", y.skew);
-    pair("X Kurtosis", x.kurt, "Y Kurtosis", y.kurt);
-    pair("X - Y Mean", res.MeanXY, "X - Y Var", res.VarXY);
-    report.line(field(QStringLiteral("Covariance"), 11, F(res.CoVarXY, 10, 5)));
+    pair("X Skewness", x.skew, "Y Skewness", y.skew, 0);
+    pair("X Kurtosis", x.kurt, "Y Kurtosis", y.kurt, 0);
+    report.columns(field(QStringLiteral("X - Y Mean"), 11, F(ctx.data.asRead(res.MeanXY), 10, 5)),
+                   field(QStringLiteral("X - Y Var"), 11, F(ctx.data.asRead(res.VarXY, 2), 10, 5)), 5);
+    report.line(field(QStringLiteral("Covariance"), 11, F(ctx.data.asRead(res.CoVarXY, 2), 10, 5)));
 }
 
 void writeRobustStatisticsSection(EvaluationContext& ctx)
@@ -109,6 +112,7 @@ void writeRobustStatisticsSection(EvaluationContext& ctx)
 
     ReportText& report = ctx.report;
     report.heading(QStringLiteral("ROBUST STATISTICS (Croux and Rousseeuw , 1992; Rousseeuw and Croux, 1993)"));
-    report.columns(field(QStringLiteral("X Sn"), 11, F(SnX, 10, 5)), field(QStringLiteral("Y Sn"), 11, F(SnY, 10, 5)), 5);
-    report.columns(field(QStringLiteral("X Qn"), 11, F(QnX, 10, 5)), field(QStringLiteral("Y Qn"), 11, F(QnY, 10, 5)), 5);
+    const auto asRead = [&ctx](double v) { return ctx.data.asRead(v); };
+    report.columns(field(QStringLiteral("X Sn"), 11, F(asRead(SnX), 10, 5)), field(QStringLiteral("Y Sn"), 11, F(asRead(SnY), 10, 5)), 5);
+    report.columns(field(QStringLiteral("X Qn"), 11, F(asRead(QnX), 10, 5)), field(QStringLiteral("Y Qn"), 11, F(asRead(QnY), 10, 5)), 5);
 }

@@ -89,7 +89,7 @@ void writeDiverseMeasuresSection(EvaluationContext& ctx)
     report.comment(QStringLiteral(".MEF is modeling efficiency; closer to one better it is"));
     report.comment(QStringLiteral(".CD is the coefficient of model determinantion; closer to one better it is"));
 
-    QString mbLine = field(QStringLiteral("Mean Bias (Y - X) (MB)"), L, F(res.mb, 10, 5));
+    QString mbLine = field(QStringLiteral("Mean Bias (Y - X) (MB)"), L, F(ctx.data.asRead(res.mb), 10, 5));
     // The sign says which way the model errs; a bias not computed says nothing.
     if (report.comments() && !std::isnan(res.mb))
         mbLine += res.mb > 0 ? QStringLiteral(" !! Model underprediction !!") : QStringLiteral(" !! Model overprediction !!");
@@ -102,7 +102,7 @@ void writeDiverseMeasuresSection(EvaluationContext& ctx)
     report.line(testLine(QStringLiteral("H0: MB = 0, T-value (paired w/cov.)"), paired));
     report.line(testLine(QStringLiteral("H0: MB = 0, T-value (paired diff.)"), diffPaired));
     report.newLine();
-    report.line(field(QStringLiteral("Mean Absolute Error |Y - X| (MAE)"), L, F(res.MAE, 10, 5)));
+    report.line(field(QStringLiteral("Mean Absolute Error |Y - X| (MAE)"), L, F(ctx.data.asRead(res.MAE), 10, 5)));
     report.line(percentLine(QStringLiteral("MAE, ") + ofX, res.MAE, m.MeanX, zeroX));
     report.line(percentLine(QStringLiteral("MAE, ") + ofY, res.MAE, m.MeanY, zeroY));
     report.line(field(QStringLiteral("MA%E, |Y - X|/Y"), L, F(res.pMAE, 10, 5)));
@@ -112,5 +112,5 @@ void writeDiverseMeasuresSection(EvaluationContext& ctx)
     report.newLine();
     report.line(field(QStringLiteral("CD"), L, F(res.CD, 10, 5)) + sources);
     report.newLine();
-    report.line(field(QStringLiteral("Maximum error = Max|Y - X|"), L, F(res.MxE, 10, 5)));
+    report.line(field(QStringLiteral("Maximum error = Max|Y - X|"), L, F(ctx.data.asRead(res.MxE), 10, 5)));
 }

@@ -1,8 +1,42 @@
 #include "core/evaluation/evaluation_context.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "SumtrixLib/Sumtrix.hpp"
+
+std::vector<double> EvaluationData::asRead(const SumtrixLib::BoundedArray<double>& rows, int power) const
+{
+    std::vector<double> out(rows.data());
+    if (scale != 0)
+        for (double& v : out)
+            v = asRead(v, power);
+    return out;
+}
+
+int sumScale(const EvaluationData& data)
+{
+    double largest = 0;
+    for (const SumtrixLib::BoundedArray<double>* a : {&data.X, &data.Y})
+        for (std::int32_t i = 1; i <= data.N; ++i)
+            largest = std::max(largest, std::fabs((*a)(i)));
+    // Within these bounds a fourth power of a value or of a deviation
+    // (kurtosis, the concordances' variances of variances), summed over
+    // millions of rows, stays far inside the double range.
+    if (largest == 0 || (largest >= std::ldexp(1.0, -128) && largest <= std::ldexp(1.0, 128)))
+        return 0;
+    return largest > 1 ? 127 - std::ilogb(largest) : -std::ilogb(largest);
+}
+
+void scaleForSums(EvaluationData& data)
+{
+    data.scale = sumScale(data);
+    if (data.scale == 0)
+        return;
+    for (SumtrixLib::BoundedArray<double>* a : {&data.X, &data.SDX, &data.Y, &data.SDY})
+        for (double& v : a->data())
+            v = std::ldexp(v, data.scale);
+}
 
 bool libraryStep(const std::vector<double*>& outputs, const std::function<void()>& call)
 {
@@ -75,9 +109,7 @@ ZeroSpreads zeroSpreads(const EvaluationData& data)
     z.Y = SumtrixLib::oneValueWithinRounding(Y, n);
     const auto x = [&X](std::int64_t i) { return X(static_cast<std::int32_t>(i)); };
     const auto y = [&Y](std::int64_t i) { return Y(static_cast<std::int32_t>(i)); };
-    z.differences = SumtrixLib::commonValue(
-        n, [&](std::int64_t i) { return x(i) - y(i); },
-        [&](std::int64_t i) { return std::fabs(x(i)) + std::fabs(y(i)); });
+    z.differences = SumtrixLib::commonDifference(n, x, y);
     z.line = SumtrixLib::lineWithinRounding(X, Y, n);
     return z;
 }

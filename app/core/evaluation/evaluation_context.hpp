@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <array>
+#include <cmath>
 #include <functional>
 #include <initializer_list>
 #include <limits>
@@ -46,11 +47,39 @@ inline ArrayView view(const SumtrixLib::BoundedArray<double>& a)
 }
 
 // The used rows.
+//
+// The sections form their sums of the values times a power of two, 2^scale,
+// which is exact: 0 for ordinary data; for data near the ends of the double
+// range (beyond 2^-128 .. 2^128, some 3e-39 .. 3e38) the power that brings
+// the largest |X| or |Y| into that range, so that no sum, square or product
+// of theirs overflows or underflows: small data up to [1, 2), large data
+// down to [2^127, 2^128) only, so that their small values keep their
+// digits (values below 2^-180 of the largest would vanish if it were
+// brought to 1). Figures without units (r, t, P, W, the
+// slope, the concordances) are then those of the data as read, and a
+// figure in the data's units to the power p is asRead(value, p): that is
+// where it prints n/a, when it is beyond the double range, or where it
+// rounds to 0, when it is below it.
 struct EvaluationData {
     int N = 0;
-    SumtrixLib::BoundedArray<double> X, SDX, Y, SDY;   // 0..N
+    SumtrixLib::BoundedArray<double> X, SDX, Y, SDY;   // 0..N, times 2^scale
     std::vector<int> sheetRow;          // the sheet row each used row came from
+    int scale = 0;
+
+    // A figure of the values times 2^scale in the data's units to the
+    // power `power`, and a value in the data's units in the values' scale.
+    double asRead(double value, int power = 1) const { return std::ldexp(value, -power * scale); }
+    double scaled(double value, int power = 1) const { return std::ldexp(value, power * scale); }
+    // The rows 0..N of `rows` (X, Y, or rows computed from them) in the
+    // data's units to the power `power`.
+    std::vector<double> asRead(const SumtrixLib::BoundedArray<double>& rows, int power = 1) const;
 };
+
+// The power of two that the sums of the used rows need (see
+// EvaluationData): 0 for data within 2^-128 .. 2^128 or all 0.
+int sumScale(const EvaluationData& data);
+// Multiplies X, SDX, Y and SDY by 2^sumScale(data) and records the power.
+void scaleForSums(EvaluationData& data);
 
 // A value that could not be computed (its step failed or never wrote it):
 // the report prints it as "n/a".

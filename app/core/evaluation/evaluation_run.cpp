@@ -184,6 +184,10 @@ EvaluationOutcome runEvaluation(DataMatrix& matrix, const EvaluationInput& input
         return out;
     }
 
+    // Data near the ends of the double range are evaluated times a power
+    // of two (exact); the uncertainties put in for ignored ones are tiny
+    // against the values as they are evaluated.
+    scaleForSums(data);
     for (std::size_t i = 1; i <= static_cast<std::size_t>(data.N); ++i) {
         if (s.ignoreUncertaintyX)
             data.SDX[i] = 1E-30;
@@ -274,8 +278,8 @@ EvaluationOutcome runEvaluation(DataMatrix& matrix, const EvaluationInput& input
         }
         // The shared mean feeds the percentage bands; one that could not be
         // computed leaves the last one.
-        if (std::isfinite(ctx.moments().MeanY))
-            out.MeanY = ctx.moments().MeanY;
+        if (const double meanY = data.asRead(ctx.moments().MeanY); std::isfinite(meanY))
+            out.MeanY = meanY;
     } catch (const std::bad_alloc&) {
         // Not a step that failed: the report would lack whatever did not fit.
         out.refusal = QStringLiteral("There is not enough memory to complete the evaluation.");

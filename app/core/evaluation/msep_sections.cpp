@@ -26,15 +26,18 @@ void writeMsepSection(EvaluationContext& ctx)
     ReportText& report = ctx.report;
     const RegressionFit& res = ctx.fit;
     const double MSEP = res.MSEP;
+    // MSEP and its components are squares of the data's units, its
+    // variance their fourth power.
+    const auto asRead = [&ctx](double v, int power) { return ctx.data.asRead(v, power); };
     report.heading(QStringLiteral("MEAN SQUARE ERROR OF PREDICTION (Bibby and Toutenburg, 1977)"));
-    report.line(QStringLiteral("Mean Square Error of Prediction    : ") + F(MSEP, 11, 5));
+    report.line(QStringLiteral("Mean Square Error of Prediction    : ") + F(asRead(MSEP, 2), 11, 5));
     if (!(MSEP > 0))
         return;
     const double sd = computed([&] { return SumtrixLib::checkedSqrt(res.VarMSEP); });
-    report.line(QStringLiteral("Variance of MSEP                   : ") + F(res.VarMSEP, 11, 5));
-    report.line(QStringLiteral("Standard deviation of MSEP         : ") + F(sd, 11, 5));
+    report.line(QStringLiteral("Variance of MSEP                   : ") + F(asRead(res.VarMSEP, 4), 11, 5));
+    report.line(QStringLiteral("Standard deviation of MSEP         : ") + F(asRead(sd, 2), 11, 5));
     report.line(QStringLiteral("Coefficient of variation of MSEP   : ") + F(sd * 100 / MSEP, 11, 5) + QStringLiteral(" %"));
-    report.line(QStringLiteral("Square root of MSEP (RMSEP)        : ") + F(std::sqrt(MSEP), 11, 5));
+    report.line(QStringLiteral("Square root of MSEP (RMSEP)        : ") + F(asRead(std::sqrt(MSEP), 1), 11, 5));
 
     auto component = [&](std::size_t k) {
         static const char* const labels[] = {
@@ -46,7 +49,7 @@ void writeMsepSection(EvaluationContext& ctx)
             "Random errors ==> r2 <> 1           : ",
         };
         const double c = res.MSEPComp[k];
-        report.line(QLatin1String(labels[k]) + F(c, 11, 5) + QStringLiteral(" (") + F(c * 100 / MSEP, 7, 3)
+        report.line(QLatin1String(labels[k]) + F(asRead(c, 2), 11, 5) + QStringLiteral(" (") + F(c * 100 / MSEP, 7, 3)
                     + QStringLiteral(" %)"));
     };
     report.line();
@@ -152,8 +155,10 @@ void writeMsepBootstrapSection(EvaluationContext& ctx)
                       ctx.moments().MeanX, ctx.moments().MeanY);
     report.line(QStringLiteral("Sub-samples           : ") + F(count, 20, 5));
     report.line(QStringLiteral("Size                  : ") + F(size, 20, 5));
-    report.line(QStringLiteral("Mean MSEP             : ") + F(bs.BSMSEP, 20, 5));
-    report.line(QStringLiteral("Variance of MSEP      : ") + F(bs.BSMSEPVar, 20, 5));
-    report.line(QStringLiteral("Mean Var MSEP         : ") + F(bs.BSVarMSEP, 20, 5));
-    report.line(QStringLiteral("Variance of Var MSEP  : ") + F(bs.BSVarMSEPVar, 20, 5));
+    // The mean MSEP in the data's units squared; the variances of the
+    // MSEP and the variance of those in their squares.
+    report.line(QStringLiteral("Mean MSEP             : ") + F(d.asRead(bs.BSMSEP, 2), 20, 5));
+    report.line(QStringLiteral("Variance of MSEP      : ") + F(d.asRead(bs.BSMSEPVar, 4), 20, 5));
+    report.line(QStringLiteral("Mean Var MSEP         : ") + F(d.asRead(bs.BSVarMSEP, 4), 20, 5));
+    report.line(QStringLiteral("Variance of Var MSEP  : ") + F(d.asRead(bs.BSVarMSEPVar, 8), 20, 5));
 }

@@ -1,17 +1,41 @@
 #include "core/evaluation/normality_test.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "SumtrixLib/Sumtrix.hpp"
 #include "core/evaluation/evaluation_context.hpp"
 #include "core/report_text.hpp"
 
 using SumtrixLib::BoundedArray;
 
+namespace {
+
+// The library's smallest range of values for W, a range in the data's units.
+constexpr double SmallestRange = 1E-19;
+
+// Whether data(1..n), the values as read times 2^scale, span less than that
+// as read.
+bool belowSmallestRange(const BoundedArray<double>& data, std::int32_t n, int scale)
+{
+    if (scale == 0 || n < 1)
+        return false;
+    double lo = data(1), hi = data(1);
+    for (std::int32_t i = 2; i <= n; ++i) {
+        lo = std::min(lo, data(i));
+        hi = std::max(hi, data(i));
+    }
+    return std::ldexp(hi - lo, -scale) < SmallestRange;
+}
+
+} // namespace
+
 std::pair<double, double> shapiroWilk(SumtrixLib::Sumtrix& lib, const BoundedArray<double>& data, std::int32_t n,
-                                      BoundedArray<double>& a, bool spread)
+                                      BoundedArray<double>& a, bool spread, int scale)
 {
     double SW = NotComputed, ProbSW = NotComputed;
     std::int32_t iFault = 0;
-    if (!spread)
+    if (!spread || belowSmallestRange(data, n, scale))
         return {SW, ProbSW};
     if (libraryStep({&SW, &ProbSW}, [&] {
             bool INIT = false;
@@ -23,7 +47,7 @@ std::pair<double, double> shapiroWilk(SumtrixLib::Sumtrix& lib, const BoundedArr
 }
 
 QString NormalityTest(SumtrixLib::Sumtrix& lib, const BoundedArray<double>& w, std::int32_t n, std::int16_t iTest,
-                      bool Adjusted, bool spread)
+                      bool Adjusted, bool spread, int scale)
 {
     const BoundedArray<double>& data = w;
     BoundedArray<double> z(0, n);
@@ -42,7 +66,7 @@ QString NormalityTest(SumtrixLib::Sumtrix& lib, const BoundedArray<double>& w, s
             *v = NotComputed;
 
     // The same array z now receives the Shapiro-Wilk coefficients.
-    const auto [SW, ProbSW] = shapiroWilk(lib, data, n, z, spread);
+    const auto [SW, ProbSW] = shapiroWilk(lib, data, n, z, spread, scale);
 
     ReportText t;
     t.underlined(QStringLiteral("Goodness-of-Fit Analyses (Davis and Stephens, 1989)"));

@@ -20,9 +20,11 @@ class Sumtrix;
 // computed afresh into a (room for n). A fault code other than 2 (more than
 // 5000 values, still computed) leaves both not computed, and so do data
 // that the caller knows to be one value within rounding (`spread` false):
-// they have no distribution to test.
+// they have no distribution to test. Data that are the values as read times
+// 2^scale (EvaluationData) are held to the test's smallest range as read.
 std::pair<double, double> shapiroWilk(SumtrixLib::Sumtrix& lib, const SumtrixLib::BoundedArray<double>& data,
-                                      std::int32_t n, SumtrixLib::BoundedArray<double>& a, bool spread = true);
+                                      std::int32_t n, SumtrixLib::BoundedArray<double>& a, bool spread = true,
+                                      int scale = 0);
 
 // The block for w(1..n) (element 0 unused), CR LF line ends; it ends with
 // its closing "!! These calculations were [not ]adjusted for Normal
@@ -30,6 +32,7 @@ std::pair<double, double> shapiroWilk(SumtrixLib::Sumtrix& lib, const SumtrixLib
 // comment setting. iTest and Adjusted go to STAT_EDFGOF; Adjusted also
 // chooses the closing line. A statistic the library could not compute
 // prints "n/a", and so does every statistic of data that are one value
-// within rounding (`spread` false); the block is always complete.
+// within rounding (`spread` false); the block is always complete. `scale`
+// as for shapiroWilk; the EDF statistics have no units.
 QString NormalityTest(SumtrixLib::Sumtrix& lib, const SumtrixLib::BoundedArray<double>& w, std::int32_t n, std::int16_t iTest,
-                      bool Adjusted, bool spread = true);
+                      bool Adjusted, bool spread = true, int scale = 0);

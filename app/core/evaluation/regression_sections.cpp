@@ -152,6 +152,13 @@ RegressionStep computeRegression(SumtrixLib::Sumtrix& lib, const EvaluationData&
                                      SumtrixLib::residueFit(res.a, res.b, X, Y, m.VarX, m.MeanX, n, res.MSE, Pred,
                                                             Residue, res.residualLine.through);
                                  });
+    // The least-squares line passes through the means, and its chi² is the
+    // sum of squares of the residuals about them: the residues of a + b X
+    // carry the rounding of the intercept as a double instead (half a unit
+    // of its last place, 0.008 for a steep line at 1e14), which adds n
+    // times its square to their sum.
+    if (method == RegressionMethod::LeastSquares && res.residualLine.stands && !std::isnan(res.chi2) && n > 2)
+        res.MSE = res.chi2 / (n - 2.0);
 
     // The resistant r² divides by the median deviation of Y from its mean.
     res.ResistantR2 = res.AdjResistantR2 = NotComputed;
@@ -257,6 +264,11 @@ void writeRegressionSection(EvaluationContext& ctx)
     ReportText& report = ctx.report;
     const RegressionFit& res = ctx.fit;
     const int N = ctx.data.N;
+    // The intercept, its SD and the scatter about the line are in the
+    // data's units; chi² too, but for the weighted fit, whose residues are
+    // divided by their SDs.
+    const auto asRead = [&ctx](double v, int power = 1) { return ctx.data.asRead(v, power); };
+    const double chi2 = ctx.method == RegressionMethod::WeightedLeastSquares ? res.chi2 : asRead(res.chi2, 2);
     report.firstHeading(QStringLiteral("REGRESSION ANALYSIS: Y = a + b×X (Neter et al., 1996)"));
     report.comment(QStringLiteral(".Pearson's r is a parametric coefficient of correlation that measures the association of two continuous"));
     report.comment(QStringLiteral(" random variables"));
@@ -264,28 +276,29 @@ void writeRegressionSection(EvaluationContext& ctx)
     if (ctx.method != RegressionMethod::LeastAbsoluteDeviation) {
         const int L = 16;   // labels of the left column
         const int R = 20;   // labels of the right column
-        const double rootMse = std::isnan(res.MSE) ? NotComputed : computed([&] { return SumtrixLib::checkedSqrt(res.MSE); });
-        report.line(field(QStringLiteral("Estimate a ± SD"), L, plusMinus(F(res.a, 10, 5), F(res.siga, 10, 5))));
+        const double rootMse =
+            std::isnan(res.MSE) ? NotComputed : asRead(computed([&] { return SumtrixLib::checkedSqrt(res.MSE); }));
+        report.line(field(QStringLiteral("Estimate a ± SD"), L, plusMinus(F(asRead(res.a), 10, 5), F(asRead(res.siga), 10, 5))));
         report.line(field(QStringLiteral("Estimate b ± SD"), L, plusMinus(F(res.b, 10, 5), F(res.sigb, 10, 5))));
-        report.columns(field(QStringLiteral("MSE"), L, F(res.MSE, 10, 5)), field(QStringLiteral("Root MSE"), R, F(rootMse, 10, 5)));
+        report.columns(field(QStringLiteral("MSE"), L, F(asRead(res.MSE, 2), 10, 5)), field(QStringLiteral("Root MSE"), R, F(rootMse, 10, 5)));
         report.columns(field(QStringLiteral("N"), L, F(N, 10, 0)), field(QStringLiteral("r"), R, F(res.r, 10, 5)));
         report.columns(field(QStringLiteral("r²"), L, F(res.r2, 10, 5)), field(QStringLiteral("Adj. r²"), R, F(res.Adjr2, 10, 5)));
         report.columns(field(QStringLiteral("Resistant r²"), L, F(res.ResistantR2, 10, 5)),
                        field(QStringLiteral("Adj. Resistant r²"), R, F(res.AdjResistantR2, 10, 5)));
-        report.columns(field(QStringLiteral("Chi²"), L, F(res.chi2, 10, 5)), field(QStringLiteral("Q(Chi²)"), R, FP(res.Q, 10, 5)));
+        report.columns(field(QStringLiteral("Chi²"), L, F(chi2, 10, 5)), field(QStringLiteral("Q(Chi²)"), R, FP(res.Q, 10, 5)));
     } else {
         const int L = 19;
         const int R = 20;
-        const double q = std::isnan(res.chi2)
+        const double q = std::isnan(chi2)
                              ? NotComputed
-                             : computed([&] { return ctx.lib.Gamma_gammq(static_cast<double>(N - 2) / 2.0, res.chi2 / 2.0); });
-        report.line(field(QStringLiteral("Estimate a"), L, F(res.a, 10, 5)));
+                             : computed([&] { return ctx.lib.Gamma_gammq(static_cast<double>(N - 2) / 2.0, chi2 / 2.0); });
+        report.line(field(QStringLiteral("Estimate a"), L, F(asRead(res.a), 10, 5)));
         report.line(field(QStringLiteral("Estimate b"), L, F(res.b, 10, 5)));
-        report.line(field(QStringLiteral("Absolute Deviation"), L, F(res.abdev, 10, 5)));
+        report.line(field(QStringLiteral("Absolute Deviation"), L, F(asRead(res.abdev), 10, 5)));
         report.columns(field(QStringLiteral("N"), L, F(N, 10, 0)), QString());
         report.columns(field(QStringLiteral("Resistant r²"), L, F(res.ResistantR2, 10, 5)),
                        field(QStringLiteral("Adj. Resistant r²"), R, F(res.AdjResistantR2, 10, 5)));
-        report.columns(field(QStringLiteral("Chi²"), L, F(res.chi2, 10, 5)), field(QStringLiteral("Q(Chi²)"), R, FP(q, 10, 5)));
+        report.columns(field(QStringLiteral("Chi²"), L, F(chi2, 10, 5)), field(QStringLiteral("Q(Chi²)"), R, FP(q, 10, 5)));
     }
 }
 
@@ -359,7 +372,9 @@ void writeOlsSlsSection(EvaluationContext& ctx)
         const double pa = tTest(ctx.lib, res.intercept[i], res.sigintercept[i], df, line.allowsIntercept(0)).P;
         const double pb = tTest(ctx.lib, res.slope[i] - 1, res.sigslope[i], df, line.allowsSlope(1)).P;
         report.line(field(QString::fromLatin1(labels[i - 1]), 25,
-                          withP(plusMinus(F(res.intercept[i], 10, 5), F(res.sigintercept[i], 10, 5)), FP(pa, 7, 5))
+                          withP(plusMinus(F(ctx.data.asRead(res.intercept[i]), 10, 5),
+                                          F(ctx.data.asRead(res.sigintercept[i]), 10, 5)),
+                                FP(pa, 7, 5))
                               + QStringLiteral("     ")
                               + withP(plusMinus(F(res.slope[i], 10, 5), F(res.sigslope[i], 10, 5)), FP(pb, 7, 5))));
     }

@@ -32,24 +32,25 @@ struct ResidueColumn {
     const char* fileHeader;
     const BoundedArray<double>& (*values)(const EvaluationContext& ctx);
     Mark mark;
+    int power = 0;   // the values are in the data's units to this power
 };
 
 // The columns of the table in their fixed order (1..14, as the list of
 // columns offers them). The report and the file head some of them
 // differently; both texts are the established ones.
 const ResidueColumn kColumns[] = {
-    {"X values", "X values", [](const EvaluationContext& c) -> const BoundedArray<double>& { return c.data.X; }, Mark::None},
-    {"Y values", "Y values", [](const EvaluationContext& c) -> const BoundedArray<double>& { return c.data.Y; }, Mark::None},
+    {"X values", "X values", [](const EvaluationContext& c) -> const BoundedArray<double>& { return c.data.X; }, Mark::None, 1},
+    {"Y values", "Y values", [](const EvaluationContext& c) -> const BoundedArray<double>& { return c.data.Y; }, Mark::None, 1},
     {"Deviation", "Deviation", [](const EvaluationContext& c) -> const BoundedArray<double>& { return c.rows().Deviation; },
-     Mark::Deviation},
+     Mark::Deviation, 1},
     {"Y Pred.", "Y Pred.", [](const EvaluationContext& c) -> const BoundedArray<double>& { return c.rows().Pred; },
-     Mark::None},
+     Mark::None, 1},
     {"Residue", "Y Residue", [](const EvaluationContext& c) -> const BoundedArray<double>& { return c.rows().Residue; },
-     Mark::Residue},
+     Mark::Residue, 1},
     {"NormRes", "NormRes",
-     [](const EvaluationContext& c) -> const BoundedArray<double>& { return c.rows().NormalResidue; }, Mark::None},
+     [](const EvaluationContext& c) -> const BoundedArray<double>& { return c.rows().NormalResidue; }, Mark::None, 1},
     {"SE Res.", "SE Res.", [](const EvaluationContext& c) -> const BoundedArray<double>& { return c.rows().SEr; },
-     Mark::None},
+     Mark::None, 1},
     {"SemiStdtR", "SemiStdR",
      [](const EvaluationContext& c) -> const BoundedArray<double>& { return c.rows().SemiStdtRes; }, Mark::None},
     {"StdtRes", "StdRes", [](const EvaluationContext& c) -> const BoundedArray<double>& { return c.rows().StdtRes; },
@@ -63,7 +64,7 @@ const ResidueColumn kColumns[] = {
     {"DFFITS", "DFFITS", [](const EvaluationContext& c) -> const BoundedArray<double>& { return c.rows().DFFITS; },
      Mark::Dffits},
     {"PRESS", "PRESS", [](const EvaluationContext& c) -> const BoundedArray<double>& { return c.rows().PRESS; },
-     Mark::None},
+     Mark::None, 1},
 };
 
 // Assigns a limit only when it could be formed: a limit kept for later runs
@@ -84,7 +85,10 @@ void settleLimits(EvaluationContext& ctx)
     SumtrixLib::Sumtrix& lib = ctx.lib;
     const SharedMoments& res = ctx.moments();
     const double N = ctx.data.N;
-    const double SE = std::isnan(res.VarY) ? NotComputed : computed([&] { return SumtrixLib::checkedSqrt(res.VarY / N); });
+    // The limits are kept between runs in the data's units.
+    const double SE = std::isnan(res.VarY) ? NotComputed
+                                           : ctx.data.asRead(computed([&] { return SumtrixLib::checkedSqrt(res.VarY / N); }));
+    const double MeanY = ctx.data.asRead(res.MeanY);
     if (l.DeviationConfidence == 0) {
         if (l.DeviationLower != 0 || l.DeviationUpper != 0) {
             if (!std::isnan(SE))
@@ -101,9 +105,9 @@ void settleLimits(EvaluationContext& ctx)
         l.DeviationUpper = -l.DeviationLower;
     }
     if (l.ResidualLower == 0)
-        setLimit(l.ResidualLower, -0.1 * res.MeanY);
+        setLimit(l.ResidualLower, -0.1 * MeanY);
     if (l.ResidualUpper == 0)
-        setLimit(l.ResidualUpper, 0.1 * res.MeanY);
+        setLimit(l.ResidualUpper, 0.1 * MeanY);
     if (l.RStdResidueLower == 0)
         l.RStdResidueLower = -2.5;
     if (l.RStdResidueUpper == 0)
@@ -207,8 +211,9 @@ public:
         for (std::size_t c = 1; c <= 14; ++c)
             if (ctx.settings.residueColumns[c])
                 m_shown.push_back(&kColumns[c - 1]);
+        // The values in the data's units, as the limits are.
         for (const ResidueColumn* column : m_shown)
-            m_values.push_back(view(column->values(m_ctx)));
+            m_values.push_back(ctx.data.asRead(column->values(m_ctx), column->power));
         m_spaced.assign(m_shown.size(), false);
         if (!forFile) {
             m_cook.emplace(ctx.lib, N);
@@ -263,19 +268,21 @@ private:
     bool m_forFile;
     int m_numberWidth = 3;
     std::vector<const ResidueColumn*> m_shown;
-    std::vector<ArrayView> m_values;
+    std::vector<std::vector<double>> m_values;
     std::vector<bool> m_spaced;        // a blank before the column's cells
     std::optional<CookRule> m_cook;    // the report's marks of Cook's D
 };
 
 // Shapiro-Wilk's W of v(1..N) and its probability; not computed when a
-// value is not (nothing to test).
-std::pair<double, double> normalityOf(EvaluationContext& ctx, const BoundedArray<double>& v, BoundedArray<double>& a)
+// value is not (nothing to test). Values in the data's units (`inUnits`)
+// are held to the test's smallest range as read.
+std::pair<double, double> normalityOf(EvaluationContext& ctx, const BoundedArray<double>& v, bool inUnits,
+                                      BoundedArray<double>& a)
 {
     for (std::size_t i = 1; i < v.size(); ++i)
         if (!std::isfinite(v.data()[i]))
             return {NotComputed, NotComputed};
-    return shapiroWilk(ctx.lib, v, ctx.data.N, a);
+    return shapiroWilk(ctx.lib, v, ctx.data.N, a, true, inUnits ? ctx.data.scale : 0);
 }
 
 // The text after "the character after the first ' - '" of the main
@@ -373,7 +380,8 @@ void writeResidueRegression(EvaluationContext& ctx, ReportText& text)
     const int W = 16;
     text.heading(QStringLiteral("RESIDUE REGRESSION ANALYSIS"));
     text.line(QStringLiteral("Regression of: Residue = a + b×'Regression-Predicted'"));
-    text.line(field(QStringLiteral("Estimate a ± SD"), W, plusMinus(F(res.a, 10, 5), F(res.siga, 10, 5))));
+    text.line(field(QStringLiteral("Estimate a ± SD"), W,
+                    plusMinus(F(ctx.data.asRead(res.a), 10, 5), F(ctx.data.asRead(res.siga), 10, 5))));
     text.line(field(QStringLiteral("Estimate b ± SD"), W, plusMinus(F(res.b, 10, 5), F(res.sigb, 10, 5))));
     text.line(field(QStringLiteral("r²"), W, F(res.r2, 10, 5)));
     const double df = n - 2.0;
@@ -424,7 +432,8 @@ void writeResidualSection(EvaluationContext& ctx)
         writeResidueFile(ctx, text);
     } else {
         // The table is written while the three residues' normality is
-        // tested, each test with an array of its own.
+        // tested, each test with an array of its own. The residue is in the
+        // data's units, the studentized ones have none.
         const struct {
             const char* label;
             const BoundedArray<double>& values;
@@ -436,7 +445,7 @@ void writeResidualSection(EvaluationContext& ctx)
         std::pair<double, double> normality[3];
         const auto test = [&](std::size_t k) {
             BoundedArray<double> work(0, N);
-            normality[k] = normalityOf(ctx, kinds[k].values, work);
+            normality[k] = normalityOf(ctx, kinds[k].values, k == 0, work);
         };
         const ResidueTable table(ctx, false);
         text.line(table.header());
@@ -458,7 +467,7 @@ void writeResidualSection(EvaluationContext& ctx)
         // its upper acceptance limit, and the other way round.
         int above = 0, below = 0;
         for (std::size_t i = 1; i <= static_cast<std::size_t>(N); ++i) {
-            const double d = ctx.rows().Deviation.data()[i];
+            const double d = ctx.data.asRead(ctx.rows().Deviation.data()[i]);
             below += d < l.DeviationLower;
             above += d > l.DeviationUpper;
         }
@@ -468,7 +477,7 @@ void writeResidualSection(EvaluationContext& ctx)
                   + F(l.DeviationLower, 10, 4).trimmed() + QStringLiteral(", ") + F(l.DeviationUpper, 10, 4).trimmed()
                   + QLatin1Char(']'));
         const double ofMean = std::isnan(res.MeanY) ? NotComputed : computed([&] {
-            return SumtrixLib::checkedDiv(-l.DeviationLower * 100, res.MeanY);
+            return SumtrixLib::checkedDiv(-ctx.data.scaled(l.DeviationLower) * 100, res.MeanY);
         });
         text.line(QStringLiteral("Deviation interval as ± % of the Mean of Y (observed)  : ") + F(ofMean, 10, 4)
                   + QLatin1Char('%'));

@@ -145,12 +145,15 @@ void writeDistanceSection(EvaluationContext& ctx)
         report.comment(QStringLiteral(".Minkowski m = 1 is also known as Manhattan distance"));
         report.line();
     }
-    report.line(QStringLiteral("Euclidean        : ") + F(EuclideanD, 8, 3));
+    // Canberra's and Czekanowski's distances are ratios; the others are in
+    // the data's units.
+    const EvaluationData& d = ctx.data;
+    report.line(QStringLiteral("Euclidean        : ") + F(d.asRead(EuclideanD), 8, 3));
     for (int k = 1; k <= MinkowskiD.ubound(); ++k)
-        report.line(QStringLiteral("Minkowski, m = %1 : ").arg(k) + F(MinkowskiD(k), 8, 3));
+        report.line(QStringLiteral("Minkowski, m = %1 : ").arg(k) + F(d.asRead(MinkowskiD(k)), 8, 3));
     report.line(QStringLiteral("Canberra         : ") + F(CanberraD, 8, 3));
     report.line(QStringLiteral("Czekanowski      : ") + F(CzekanowskiD, 8, 3));
-    report.line(QStringLiteral("Kullback-Leibler : ") + F(KullbackLeiblerD, 8, 3));
+    report.line(QStringLiteral("Kullback-Leibler : ") + F(d.asRead(KullbackLeiblerD), 8, 3));
     report.rule(30);
 }
 
@@ -158,16 +161,17 @@ void writeWeighedDevianceSection(EvaluationContext& ctx)
 {
     ReportText& report = ctx.report;
     const EvaluationData& d = ctx.data;
-    const BoundedArray<double>& WtDev = ctx.rows().WtDev;
+    // The rows in the data's units.
+    const std::vector<double> X = d.asRead(d.X), Y = d.asRead(d.Y), WtDev = d.asRead(ctx.rows().WtDev);
     // X, Y and WtDev in fields of 10, 10 and 15 characters; Y and WtDev
     // one blank further right where one of their values fills its field.
-    const auto spaced = [&d](const BoundedArray<double>& values, int width, int decimals) {
+    const auto spaced = [&d](const std::vector<double>& values, int width, int decimals) {
         for (std::size_t i = 1; i <= static_cast<std::size_t>(d.N); ++i)
             if (fillsField(values[i], width, decimals))
                 return true;
         return false;
     };
-    const bool spaceY = spaced(d.Y, 10, 3);
+    const bool spaceY = spaced(Y, 10, 3);
     const bool spaceWtDev = spaced(WtDev, 15, 10);
     const int rule = 36 + spaceY + spaceWtDev;
     report.heading(QStringLiteral("WEIGHED DEVIANCE ANALYSIS"));
@@ -179,17 +183,17 @@ void writeWeighedDevianceSection(EvaluationContext& ctx)
     QByteArray& text = report.utf8();
     text.reserve(text.size() + static_cast<qsizetype>(d.N) * (rule + 1) + 1024);
     for (std::size_t i = 1; i <= static_cast<std::size_t>(d.N); ++i) {
-        appendF(text, d.X[i], 10, 3);
+        appendF(text, X[i], 10, 3);
         if (spaceY)
             text += ' ';
-        appendF(text, d.Y[i], 10, 3);
+        appendF(text, Y[i], 10, 3);
         if (spaceWtDev)
             text += ' ';
         appendF(text, WtDev[i], 15, 10);
         text += "\r\n";
     }
     report.rule(rule);
-    ctx.request(RunRequests::Chart{runPointsChart(view(d.X), view(WtDev), d.N, QStringLiteral("Weighed Deviance vs Model-Predicted"),
+    ctx.request(RunRequests::Chart{runPointsChart(X, WtDev, d.N, QStringLiteral("Weighed Deviance vs Model-Predicted"),
                                                   QStringLiteral("Model-Predicted"), QStringLiteral("Deviation"),
                                                   ctx.mainCaption)});
 }

@@ -337,9 +337,10 @@ TEST(EvaluationReport, FiftyThousandRows)
 
 TEST(EvaluationReport, StatisticsThatOverflowPrintNotAvailable)
 {
-    // Values near the largest double: every sum of squares overflows. What
-    // could not be computed prints "n/a", never a plain zero that reads
-    // like a result.
+    // Values near the largest double, whose sums of squares overflow: the
+    // figures in the data's units are too wide for their cells and print
+    // "n/a", never a plain zero that reads like a result; those without
+    // units are computed (test_double_range.cpp checks their values).
     QLocale::setDefault(QLocale::c());
     DataMatrix m(5);
     const double rows[4][2] = {{1e308, 1.1e308}, {1.5e308, 1.4e308}, {1.2e308, 1.3e308}, {1.7e308, 1.6e308}};
@@ -360,12 +361,13 @@ TEST(EvaluationReport, StatisticsThatOverflowPrintNotAvailable)
                 return l;
         return QString();
     };
-    for (const char* label : {"Estimate a ± SD", "Estimate b ± SD", "MSE ", "r² ", "Resistant r²", "Chi² ",
-                               "H0: r = 0", "OLS (Y/X)/Vertical LS", "Reduced Major Axis"}) {
+    for (const char* label : {"Estimate a ± SD", "MSE ", "Chi² ", "OLS (Y/X)/Vertical LS", "Reduced Major Axis"}) {
         const QString line = lineOf(QString::fromUtf8(label));
         EXPECT_TRUE(line.contains(QStringLiteral("n/a"))) << line.toStdString();
         EXPECT_FALSE(line.contains(QStringLiteral(" 0.00000"))) << line.toStdString();
     }
+    for (const char* label : {"Estimate b ± SD", "r² ", "H0: r = 0"})
+        EXPECT_FALSE(lineOf(QString::fromUtf8(label)).contains(QStringLiteral("n/a"))) << label;
     // The program's mean is not replaced by a value that is none.
     EXPECT_FALSE(out.MeanY.has_value() && !std::isfinite(*out.MeanY));
 }

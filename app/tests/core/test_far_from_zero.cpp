@@ -140,3 +140,43 @@ TEST(FarFromZero, ComparisonConcordanceIsRs)
             EXPECT_NEAR(got[k], r[k], 1e-10 * std::fabs(r[k])) << c.name << ": " << what[k];
     }
 }
+
+namespace {
+#include "../../../numlib/tests/reference/far_pearson_cases.inc"
+} // namespace
+
+// 100,000 pairs near 1e9 with four decimals (tools/oracles/far_pearson.py,
+// exact arithmetic on the doubles as read): the report's t of r and Lin's z
+// are within 1e-6 of exact. 1 - r^2 and 1 - rc^2 are about 0.01, so both
+// magnify an error of the means a hundred times.
+TEST(FarFromZero, HundredThousandRowsKeepTheTestOfR)
+{
+    constexpr int n = 100000;
+    for (const FarPearsonCase& c : kFarPearsonCases) {
+        SCOPED_TRACE(c.name);
+        DataMatrix m(n + 1);
+        std::uint64_t state = 20261211;
+        for (int i = 0; i < n; ++i) {
+            state = 6364136223846793005ULL * state + 1442695040888963407ULL;
+            const long long mi = static_cast<long long>((state >> 33) % 101) - 50;
+            const long long k = i % 1000;
+            const auto text = [](long long units) {
+                return QStringLiteral("%1.%2").arg(units / 10000).arg(units % 10000, 4, 10, QLatin1Char('0'));
+            };
+            m.setText(DataMatrix::ColX, i + 1, text(10000000000000LL + k));
+            m.setText(DataMatrix::ColY, i + 1, text(10000000000000LL + k + mi + c.shift));
+        }
+        const QString text = run(m, [](EvaluationSettings& s) {
+                                 s.sections.parameterTests = true;
+                                 s.sections.concordance = true;
+                             }).report;
+        const QString tLine = lineOf(text, QStringLiteral("H0: r = 0"));
+        const QStringList t = numbersAfter(tLine, QStringLiteral("H0: r = 0"));
+        ASSERT_FALSE(t.isEmpty()) << tLine.toStdString();
+        EXPECT_NEAR(t[0].toDouble(), c.t, 1e-6 * c.t) << tLine.toStdString();
+        const QString zLine = lineAfter(text, QStringLiteral("Lin (1998)"), QStringLiteral("Z-value (P-Value)"));
+        const QStringList z = numbersAfter(zLine, QStringLiteral("Z-value (P-Value)"));
+        ASSERT_FALSE(z.isEmpty()) << zLine.toStdString();
+        EXPECT_NEAR(z[0].toDouble(), c.z, 1e-6 * c.z) << zLine.toStdString();
+    }
+}

@@ -27,6 +27,13 @@ struct RealSpreadCase {
     std::vector<const char*> x, y;
     std::vector<double> r;   // r, t of r = 0, slope, paired t
 };
+struct ScatterCase {
+    const char* name;
+    std::vector<const char*> x, y;
+    bool exact;
+    std::vector<double> exactArithmetic;   // r, t of r = 0, slope, its SD, MSE, paired t
+};
+#include "reference/scatter_cases.inc"
 #include "reference/zero_spread_cases.inc"
 
 // X and Y from texts, with both SDs `sd` (the weighted fit reads them).
@@ -86,6 +93,16 @@ std::string firstDifference(const QString& a, const QString& b)
             return "line " + std::to_string(i + 1) + ":\n  " + la.value(i).toStdString() + "\n  "
                    + lb.value(i).toStdString();
     return {};
+}
+
+// The numbers of a report line after its label ("n/a" is none).
+std::vector<double> numbersAfter(const QString& line, const QString& label)
+{
+    static const QRegularExpression number(QStringLiteral("-?\\d+(\\.\\d+)?(e[-+]?\\d+)?"));
+    std::vector<double> v;
+    for (const QRegularExpressionMatch& m : number.globalMatch(line.mid(label.size())))
+        v.push_back(m.captured().toDouble());
+    return v;
 }
 
 // The report and, after it, the text of every side window of the run (the
@@ -164,6 +181,48 @@ TEST(ZeroSpreads, SmallRealSpreadsKeepTheirNumbers)
             EXPECT_FALSE(lineOf(report, QString::fromUtf8(label)).contains(QStringLiteral("n/a")))
                 << c.name << ": " << lineOf(report, QString::fromUtf8(label)).toStdString();
         EXPECT_FALSE(lineOf(report, "OLS (Y/X)/Vertical LS").endsWith(QStringLiteral("(    n/a)"))) << c.name;
+    }
+}
+
+TEST(ZeroSpreads, ScatterAboutALineIsScatter)
+{
+    // Points that scatter about a line by more than the rounding of their
+    // values as read keep their numbers, which are those of exact
+    // arithmetic on those values (tools/oracles/scatter_cases.py): on a
+    // steep line far from zero, where the rounding of x as read moves
+    // y - b x by about 0.01, a scatter of 0.3, 0.11 or 0.03 is scatter; and
+    // values written with fifteen digits that spread by 1e-13 are neither
+    // one value nor a certain line. The same line written exactly is an
+    // exact line: r = 1 decided, no scatter.
+    for (const ScatterCase& c : kScatterCases) {
+        const QString text = reportOf(sheetOf(c.x, c.y, ""), [](EvaluationSettings& s) {
+            s.sections.parameterTests = true;
+            s.sections.diverseMeasures = true;
+        });
+        const std::vector<double>& e = c.exactArithmetic;
+        const auto numbers = [&](const char* label) {
+            return numbersAfter(lineOf(text, QString::fromUtf8(label)), QString::fromUtf8(label));
+        };
+        const std::vector<double> slope = numbers("Estimate b ± SD :"), mse = numbers("MSE             :"),
+                                  r = numbers("N               :"), tr = numbers("H0: r = 0"),
+                                  paired = numbers("H0: MB = 0, T-value (paired diff.) :");
+        ASSERT_EQ(slope.size(), 2u) << c.name << "\n" << text.toStdString();
+        ASSERT_EQ(r.size(), 2u) << c.name;
+        EXPECT_NEAR(slope[0], e[2], 1e-8 * std::fabs(e[2]) + 1e-5) << c.name;
+        EXPECT_NEAR(r[1], e[0], 1e-5) << c.name;
+        EXPECT_NEAR(paired.at(0), e[5], 1e-5 * std::fabs(e[5]) + 1e-5) << c.name;
+        if (c.exact) {
+            EXPECT_EQ(slope[1], 0) << c.name;
+            EXPECT_EQ(mse.at(0), 0) << c.name;
+            EXPECT_TRUE(lineOf(text, QStringLiteral("H0: r = 0")).endsWith(QStringLiteral("n/a (0.00001)"))) << c.name;
+            continue;
+        }
+        // To the printed digits; the t of r, which 1 - r^2 of about 1e-9
+        // magnifies, to 1e-6.
+        EXPECT_NEAR(slope[1], e[3], 1e-6 * e[3] + 5e-6) << c.name;
+        EXPECT_NEAR(mse.at(0), e[4], 1e-6 * e[4] + 5e-6) << c.name;
+        ASSERT_EQ(tr.size(), 2u) << c.name << ": " << lineOf(text, QStringLiteral("H0: r = 0")).toStdString();
+        EXPECT_NEAR(tr[0], e[1], 1e-6 * std::fabs(e[1]) + 5e-5) << c.name;
     }
 }
 

@@ -8,15 +8,18 @@
 // puts to it.
 //
 // The rule. Every value that was read or typed is the double nearest to
-// its decimal, within u |value| of it (u = eps / 2, the unit roundoff), and
-// every addition, subtraction or product adds at most u times the
-// magnitude of its result. A quantity formed from the data in k such steps
-// (a difference x - y, a residual y - b x, a ratio) is therefore within
-// k u T of its value in exact arithmetic, where T is the sum of the
-// magnitudes of the terms it is formed from (|x| + |y|, |y| + |b x|). No
-// quantity judged here takes more than eight steps, so
-//     roundingOf(T) = 16 eps T = 32 u T
-// bounds their rounding with a margin of four.
+// its decimal, within u |value| of it (u = eps / 2, the unit roundoff):
+// that is the value's own rounding, readingOf(). Every addition,
+// subtraction or product adds at most u times the magnitude of its result.
+// A quantity formed from such values in up to three steps (a difference
+// x - y, a residual y - a - b x of a given line, a ratio) is therefore
+// within
+//     roundingOf(T) = 4 u T
+// of its value in exact arithmetic, T the sum of the magnitudes of the
+// terms it is formed from (|x| + |y|; |y| + |b x| + |a|): u for each value
+// as read and u for each step. The bound is the rounding itself, not a
+// margin over it: data that scatter by a few times these amounts are data
+// that scatter, and keep their numbers.
 //
 // A spread is judged on its values, never on its sum of squares. A sum of
 // n terms formed one after the other carries up to (n - 1) u times the sum
@@ -32,11 +35,20 @@
 // is summed. The test needs no mean and no sum, so it is the same for ten
 // values and for a million.
 //
-// What stays a spread: values of size M that spread by s are one value
-// only when s <= 2 roundingOf(M), about 7e-15 M. Real data spread by far
-// more: values near 1e-13 that spread by 1e-15 (1e-2 of their size),
-// values near 1e9 that spread by 1e-3 (1e-12), any data written with fewer
-// than fourteen significant digits.
+// What stays a spread: a column of values of size M is one value only when
+// it spreads by at most 2 u M, about 2e-16 M (two neighbouring doubles);
+// a difference of such values when they spread by 4 u M. Values written
+// with fewer than sixteen significant digits that differ in any digit
+// spread by more.
+//
+// The ends of the double range: a bound is formed as a sum of u times each
+// magnitude, never as u times a sum, so that it does not overflow where the
+// values themselves are finite; a value that is not finite (a difference
+// beyond the double range) is no evidence of a zero spread. Below the
+// normal range a value as read is within half the smallest subnormal of its
+// decimal, which readingOf() does not undercut. The line of y on x is
+// judged on the data scaled by powers of two (exact) where their sums of
+// squares would leave the double range.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -46,11 +58,23 @@
 
 namespace SumtrixLib {
 
-// 16 eps T: the most that rounding leaves of a quantity that is 0 in exact
-// arithmetic, formed in a few steps from terms whose magnitudes add up to T.
+// The unit roundoff u: half the distance from 1 to the next double.
+inline constexpr double UnitRoundoff = std::numeric_limits<double>::epsilon() / 2;
+
+// The rounding of a value as read: the most the nearest double can be off
+// its decimal, u |v|, and no less than the spacing of the subnormals (the
+// half of it that rounding to nearest leaves is no double).
+inline double readingOf(double v)
+{
+    return std::max(UnitRoundoff * std::fabs(v), std::numeric_limits<double>::denorm_min());
+}
+
+// 4 u T: the most that rounding leaves of a quantity that is 0 in exact
+// arithmetic, formed in up to three steps from values as read whose
+// magnitudes add up to T.
 inline double roundingOf(double terms)
 {
-    return 16.0 * std::numeric_limits<double>::epsilon() * terms;
+    return 4.0 * UnitRoundoff * terms;
 }
 
 // Whether `value`, formed from terms whose magnitudes add up to `terms`, is
@@ -58,6 +82,14 @@ inline double roundingOf(double terms)
 inline bool zeroWithinRounding(double value, double terms)
 {
     return std::fabs(value) <= roundingOf(terms);
+}
+
+// The rounding of x - y formed from x and y as read: theirs and the
+// subtraction's, each bounded on its own so that the sum cannot overflow
+// while x and y are finite.
+inline double differenceRounding(double x, double y)
+{
+    return readingOf(x) + readingOf(y) + UnitRoundoff * std::fabs(x - y);
 }
 
 // The numbers within rounding of every value of a set: [low, high], empty
@@ -83,17 +115,34 @@ struct RoundingInterval {
     bool holds(double v) const { return low <= v && v <= high; }
 };
 
-// The values value(1..n), each formed from terms whose magnitudes add up to
-// terms(i): the numbers within roundingOf(terms(i)) of each. They are one
-// value within rounding (their spread is zero) when the interval is not
-// empty, and that value is zero within rounding when it holds 0.
-template <class Value, class Terms>
-RoundingInterval commonValue(std::int64_t n, Value value, Terms terms)
+// The values value(1..n), each within bound(i) of its exact value: the
+// numbers within bound(i) of each. They are one value within rounding
+// (their spread is zero) when the interval is not empty, and that value is
+// zero within rounding when it holds 0.
+template <class Value, class Bound>
+RoundingInterval valuesWithin(std::int64_t n, Value value, Bound bound)
 {
     RoundingInterval r;
     for (std::int64_t i = 1; i <= n && !r.empty(); ++i)
-        r.add(value(i), roundingOf(terms(i)));
+        r.add(value(i), bound(i));
     return r;
+}
+
+// The same of values formed in a few steps from terms whose magnitudes add
+// up to terms(i): each within roundingOf(terms(i)).
+template <class Value, class Terms>
+RoundingInterval commonValue(std::int64_t n, Value value, Terms terms)
+{
+    return valuesWithin(n, value, [&](std::int64_t i) { return roundingOf(terms(i)); });
+}
+
+// The differences x(i) - y(i) of two columns as read.
+template <class X, class Y>
+RoundingInterval commonDifference(std::int64_t n, X x, Y y)
+{
+    return valuesWithin(
+        n, [&](std::int64_t i) { return x(i) - y(i); },
+        [&](std::int64_t i) { return differenceRounding(x(i), y(i)); });
 }
 
 // Whether the values v(1..n) as read (a column of data) are one value
@@ -101,7 +150,7 @@ RoundingInterval commonValue(std::int64_t n, Value value, Terms terms)
 inline bool oneValueWithinRounding(const BoundedArray<double>& v, std::int64_t n)
 {
     const auto at = [&v](std::int64_t i) { return v(static_cast<std::int32_t>(i)); };
-    return !commonValue(n, at, [&](std::int64_t i) { return std::fabs(at(i)); }).empty();
+    return !valuesWithin(n, at, [&](std::int64_t i) { return readingOf(at(i)); }).empty();
 }
 
 namespace detail {
@@ -122,71 +171,142 @@ private:
     double m_sum = 0.0, m_correction = 0.0;
 };
 
+// The power of two by which values of largest magnitude `largest` are
+// scaled so that their squares and products stay well inside the double
+// range: 2^-e with 2^e about `largest`, or 1 for values that need none.
+inline int scaleExponent(double largest)
+{
+    constexpr double High = 0x1p+400, Low = 0x1p-400;
+    if (!(largest > 0.0) || (largest < High && largest >= Low))
+        return 0;
+    return std::ilogb(largest);
+}
+
 } // namespace detail
 
 // The straight line of y on x through points whose coordinates carry
 // rounding, and whether the points lie on it within that rounding.
 //
-// The slope is the least-squares slope b = Sxy / Sxx, its sums formed about
+// Each coordinate is known within its own rounding, ex_i and ey_i: that of
+// the value as read (readingOf), or of the few steps that formed it. The
+// slope is the least-squares slope b = Sxy / Sxx, its sums formed about
 // the means with compensated sums (so that they carry no rounding that
-// grows with n). Moving x_j by dx'_j and y_j by dy'_j moves b, to first
-// order, by
+// grows with n), the means corrected by the mean deviation from them.
+//
+// Carried through the fit: moving x_j by dx'_j and y_j by dy'_j moves b, to
+// first order, by
 //     sum_j (dx_j dy'_j + (dy_j - 2 b dx_j) dx'_j) / Sxx
 // (dx_j, dy_j the deviations from the means; the means' own moves drop out
-// since the deviations sum to 0), so the rounding of the coordinates,
-// ex_j = roundingOf(tx_j) and ey_j = roundingOf(ty_j), moves it by at most
-//     slopeRounding = sum_j (|dx_j| ey_j + |dy_j - 2 b dx_j| ex_j) / Sxx,
-// to which the rounding of b itself, roundingOf(|b|), is added. Points on a
-// line y = alpha + beta x in exact arithmetic give values y_i - b x_i =
-// alpha + (beta - b) mean(x) + (beta - b) dx_i + r_i, with |r_i| <= ey_i +
-// |b| ex_i: they are one value within e_i = ey_i + |b| ex_i + slopeRounding
-// |dx_i|, and that is the test. The common value is the intercept moved by
-// (beta - b) mean(x), which allowsIntercept() takes into account.
+// since the deviations sum to 0), so the rounding of the coordinates moves
+// it by at most sum_j (|dx_j| ey_j + |dy_j - 2 b dx_j| ex_j) / Sxx. The
+// computation of b adds the rounding of the deviations and of their
+// products, u (8 |b| + 4 sum_j |dx_j dy_j| / Sxx): together slopeRounding.
+//
+// Points on a line y = alpha + beta x in exact arithmetic leave residuals
+// about the means v_i = dy_i - b dx_i = eta_i - mean(eta) + (beta - b) dx_i,
+// where |eta_i| <= ey_i + |b| ex_i is what rounding moved the point off
+// the line: the v_i are one value within
+//     e_i = ey_i + |b| ex_i + slopeRounding |dx_i| + u (2 |dy_i| + 3 |b dx_i|)
+// (the last term the rounding of forming v_i), and that is the test. The
+// residuals are formed about the means so that the rounding of the
+// computation stays of the size of the deviations, not of the values.
+//
+// A certain line also needs its slope to stand clear of its own rounding:
+// where |b| <= slopeRounding, a flat line fits as well as a sloping one.
+// Such points are on an exact line only when their y are one value (a flat
+// line); otherwise they are ordinary data.
+//
+// Where the data's squares would leave the double range, the coordinates
+// are scaled by powers of two first, 2^-xExponent and 2^-yExponent, which
+// is exact; the members marked "scaled" are in those units.
 struct LineWithinRounding {
     bool vertical = false;   // the x are one value within rounding: no line of y on x
     bool exact = false;      // every point lies on the line within its rounding
+    // In the data's units (not finite where they leave the double range).
     double slope = std::numeric_limits<double>::quiet_NaN();
     double slopeRounding = std::numeric_limits<double>::quiet_NaN();
     double meanX = std::numeric_limits<double>::quiet_NaN();
-    RoundingInterval values;   // the numbers within e_i of every y_i - slope x_i
+    // Scaled.
+    int xExponent = 0, yExponent = 0;
+    double scaledSlope = std::numeric_limits<double>::quiet_NaN();
+    double scaledSlopeRounding = std::numeric_limits<double>::quiet_NaN();
+    double scaledMeanX = std::numeric_limits<double>::quiet_NaN();
+    double scaledMeanY = std::numeric_limits<double>::quiet_NaN();
+    RoundingInterval values;   // the numbers within e_i of every residual v_i about the means
 
     // Whether the points lie on an exact line of slope b (within the
     // slope's rounding).
     bool allowsSlope(double b) const
     {
-        return exact && std::fabs(slope - b) <= slopeRounding + roundingOf(std::fabs(b));
+        if (!exact)
+            return false;
+        const double scaled = std::ldexp(b, xExponent - yExponent);
+        return std::fabs(scaledSlope - scaled) <= scaledSlopeRounding + roundingOf(std::fabs(scaled));
     }
-    // Whether the points lie on an exact line of intercept a.
+    // Whether the points lie on an exact line of intercept a. The line
+    // through the means has the intercept my - b mx; the exact line's lies
+    // within the residuals' common values and the slope's rounding times
+    // |mx| of it.
     bool allowsIntercept(double a) const
     {
         if (!exact)
             return false;
-        const double widen = slopeRounding * std::fabs(meanX) + roundingOf(std::fabs(a));
-        return values.low - widen <= a && a <= values.high + widen;
+        const double scaled = std::ldexp(a, -yExponent);
+        const double through = scaledMeanY - scaledSlope * scaledMeanX;
+        const double widen = scaledSlopeRounding * std::fabs(scaledMeanX)
+                             + roundingOf(std::fabs(scaledMeanY) + std::fabs(scaledSlope * scaledMeanX)
+                                          + std::fabs(scaled));
+        const double d = scaled - through;
+        return values.low - widen <= d && d <= values.high + widen;
     }
 };
 
-// The line through (x(i), y(i)), i = 1..n, whose coordinates are formed
-// from terms of magnitudes tx(i) and ty(i) (|x| and |y| for data as read).
-template <class X, class Y, class TX, class TY>
-LineWithinRounding lineWithinRounding(std::int64_t n, X x, Y y, TX tx, TY ty)
+// The line through (x(i), y(i)), i = 1..n, whose coordinates are within
+// ex(i) and ey(i) of their exact values (readingOf(x(i)) and
+// readingOf(y(i)) for data as read).
+template <class X, class Y, class EX, class EY>
+LineWithinRounding lineWithinRounding(std::int64_t n, X x, Y y, EX ex, EY ey)
 {
     LineWithinRounding line;
-    line.vertical = !commonValue(n, x, tx).empty();
+    line.vertical = !valuesWithin(n, x, ex).empty();
     if (line.vertical || n < 2)
         return line;
-    detail::CompensatedSum sx, sy;
+    double largestX = 0.0, largestY = 0.0;
     for (std::int64_t i = 1; i <= n; ++i) {
-        sx.add(x(i));
-        sy.add(y(i));
+        largestX = std::max(largestX, std::fabs(x(i)));
+        largestY = std::max(largestY, std::fabs(y(i)));
     }
-    const double meanX = sx.value() / static_cast<double>(n);
-    const double meanY = sy.value() / static_cast<double>(n);
-    detail::CompensatedSum sxx, sxy;
+    if (!std::isfinite(largestX) || !std::isfinite(largestY))
+        return line;
+    const int sx = detail::scaleExponent(largestX), sy = detail::scaleExponent(largestY);
+    const auto X_ = [&](std::int64_t i) { return std::ldexp(x(i), -sx); };
+    const auto Y_ = [&](std::int64_t i) { return std::ldexp(y(i), -sy); };
+    const auto EX_ = [&](std::int64_t i) { return std::ldexp(ex(i), -sx); };
+    const auto EY_ = [&](std::int64_t i) { return std::ldexp(ey(i), -sy); };
+
+    const double N = static_cast<double>(n);
+    detail::CompensatedSum sx0, sy0;
     for (std::int64_t i = 1; i <= n; ++i) {
-        const double dx = x(i) - meanX, dy = y(i) - meanY;
-        sxx.add(dx * dx);
-        sxy.add(dx * dy);
+        sx0.add(X_(i));
+        sy0.add(Y_(i));
+    }
+    const double mx = sx0.value() / N, my = sy0.value() / N;
+    // The deviations from the rounded means, corrected by their own mean.
+    detail::CompensatedSum cx0, cy0;
+    for (std::int64_t i = 1; i <= n; ++i) {
+        cx0.add(X_(i) - mx);
+        cy0.add(Y_(i) - my);
+    }
+    const double cx = cx0.value() / N, cy = cy0.value() / N;
+    const auto dx = [&](std::int64_t i) { return (X_(i) - mx) - cx; };
+    const auto dy = [&](std::int64_t i) { return (Y_(i) - my) - cy; };
+    detail::CompensatedSum sxx, sxy;
+    double products = 0.0;
+    for (std::int64_t i = 1; i <= n; ++i) {
+        const double u = dx(i), v = dy(i);
+        sxx.add(u * u);
+        sxy.add(u * v);
+        products += std::fabs(u * v);
     }
     const double Sxx = sxx.value();
     const double b = sxy.value() / Sxx;
@@ -194,18 +314,29 @@ LineWithinRounding lineWithinRounding(std::int64_t n, X x, Y y, TX tx, TY ty)
         return line;
     double moves = 0.0;
     for (std::int64_t i = 1; i <= n; ++i) {
-        const double dx = x(i) - meanX, dy = y(i) - meanY;
-        moves += std::fabs(dx) * roundingOf(ty(i)) + std::fabs(dy - 2.0 * b * dx) * roundingOf(tx(i));
+        const double u = dx(i), v = dy(i);
+        moves += std::fabs(u) * EY_(i) + std::fabs(v - 2.0 * b * u) * EX_(i);
     }
-    line.slope = b;
-    line.meanX = meanX;
-    line.slopeRounding = moves / Sxx + roundingOf(std::fabs(b));
+    const double slopeRounding = moves / Sxx + UnitRoundoff * (8.0 * std::fabs(b) + 4.0 * products / Sxx);
+    line.xExponent = sx;
+    line.yExponent = sy;
+    line.scaledSlope = b;
+    line.scaledSlopeRounding = slopeRounding;
+    line.scaledMeanX = mx + cx;
+    line.scaledMeanY = my + cy;
+    line.slope = std::ldexp(b, sy - sx);
+    line.slopeRounding = std::ldexp(slopeRounding, sy - sx);
+    line.meanX = std::ldexp(mx + cx, sx);
     for (std::int64_t i = 1; i <= n && !line.values.empty(); ++i) {
-        const double bound =
-            roundingOf(ty(i)) + std::fabs(b) * roundingOf(tx(i)) + line.slopeRounding * std::fabs(x(i) - meanX);
-        line.values.add(y(i) - b * x(i), bound);
+        const double u = dx(i), v = dy(i);
+        const double bound = EY_(i) + std::fabs(b) * EX_(i) + slopeRounding * std::fabs(u)
+                             + UnitRoundoff * (2.0 * std::fabs(v) + 3.0 * std::fabs(b * u));
+        line.values.add(v - b * u, bound);
     }
-    line.exact = !line.values.empty();
+    // A slope that does not stand clear of its rounding makes a certain
+    // line only of points whose y are one value.
+    line.exact = !line.values.empty()
+                 && (std::fabs(b) > slopeRounding || !valuesWithin(n, Y_, EY_).empty());
     return line;
 }
 
@@ -216,10 +347,10 @@ inline LineWithinRounding lineWithinRounding(const BoundedArray<double>& x, cons
     const auto at = [](const BoundedArray<double>& a) {
         return [&a](std::int64_t i) { return a(static_cast<std::int32_t>(i)); };
     };
-    const auto size = [](const BoundedArray<double>& a) {
-        return [&a](std::int64_t i) { return std::fabs(a(static_cast<std::int32_t>(i))); };
+    const auto reading = [](const BoundedArray<double>& a) {
+        return [&a](std::int64_t i) { return readingOf(a(static_cast<std::int32_t>(i))); };
     };
-    return lineWithinRounding(n, at(x), at(y), size(x), size(y));
+    return lineWithinRounding(n, at(x), at(y), reading(x), reading(y));
 }
 
 // The outcome of a test whose spread is zero within rounding: the data
