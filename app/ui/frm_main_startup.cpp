@@ -207,10 +207,9 @@ bool frmMain::Form_Load(const QString& commandLine, SingleInstance* instance, in
                 return false;
             case SingleInstance::Delivery::TimedOut:
                 exitStatus = 1;
-                writeErrorLine(QStringLiteral("%1: the running %1 gave no outcome within %2 minutes (it may "
+                writeErrorLine(QStringLiteral("%1: the running %1 gave no outcome within %2 (it may "
                                               "hang); the command line was not carried out or not finished")
-                                   .arg(name)
-                                   .arg(SingleInstance::HandOverWaitMs / 60000));
+                                   .arg(name, SingleInstance::durationText(instance->handOverWait())));
                 return false;
             case SingleInstance::Delivery::NotReceived:
                 // It was ending: start again, as the first instance if it has gone.

@@ -498,6 +498,9 @@ void spinSomeHoldRounds()
 
 TEST_F(StartupTest, AHandedOverLineWaitsWhileADialogIsOpen)
 {
+    // The hand-over's real limits, divided by 200: 10 minutes become 3
+    // seconds.
+    const ScaledHandOverTimes scaled(200);
     QTemporaryDir folder;
     SingleInstance instance(folder.path());
     int status = -1;
@@ -584,7 +587,6 @@ TEST_F(StartupTest, AHandedOverLineWaitsWhileADialogIsOpen)
 
     // A dialog left open past the hold limit: the line is not carried out,
     // and the start that handed it over hears which dialog held it.
-    instance.setHoldLimit(300);
     window->dataMatrix().setText(1, 1, QStringLiteral("99"));
     std::unique_ptr<SecondStart> givenUp;
     holds[0].hold([&] {
@@ -594,8 +596,8 @@ TEST_F(StartupTest, AHandedOverLineWaitsWhileADialogIsOpen)
     ASSERT_TRUE(givenUp);
     EXPECT_EQ(givenUp->delivery, SingleInstance::Delivery::Done);
     EXPECT_EQ(givenUp->outcome.status, 1);
-    EXPECT_EQ(givenUp->outcome.reason, QStringLiteral("KVE: the command line was not carried out: the running KVE waited 1 "
-                                                      "second for its dialog \"Save as dataset file\" to be closed"));
+    EXPECT_EQ(givenUp->outcome.reason, QStringLiteral("KVE: the command line was not carried out: the running KVE waited 3 "
+                                                      "seconds for its dialog \"Save as dataset file\" to be closed"));
     spinSomeHoldRounds();
     EXPECT_EQ(window->dataMatrix().cell(1, 1).toDisplayString(), QStringLiteral("99"));
     EXPECT_EQ(programState().DataFileName, open);
