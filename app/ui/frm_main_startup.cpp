@@ -330,6 +330,10 @@ void frmMain::PrevInstanceKVE_Click()
         }
     };
     const auto fail = [&failWith](const QString& reason) { failWith(ProgramName() + QStringLiteral(": ") + reason); };
+    // A file this line hands to the editor (/O, a residue file) that
+    // cannot be opened fails the line; told only after the line has been
+    // answered, it shows in a box that does not wait.
+    CommandLineLaunches launches(fail);
 
     QStringList Parm{QString(), QString()};
     KVECode::CommandLineSwitches sw;

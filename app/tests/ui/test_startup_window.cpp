@@ -2,6 +2,7 @@
 // kept at close, with scripted boxes and the neighbours' commands recorded.
 #include <QAtomicInt>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -313,6 +314,72 @@ TEST_F(StartupTest, APrintWithoutAPrinterFailsBeforeTheEvaluation)
     EXPECT_EQ(runCommandLine(QStringLiteral("/F") + Sample + QStringLiteral(" /P /X")).status, 0);
     EXPECT_EQ(calls, QStringList{"run"});
     EXPECT_EQ(platform->printer.jobs.size(), 1u);
+}
+
+TEST_F(StartupTest, AFileTheLineCannotOpenFailsItOrShowsABoxThatDoesNotWait)
+{
+    // The files a command line hands to the editor: the report it saved
+    // (/S /O) and the residue file its dataset asks for. An editor that
+    // cannot open one fails the line, with one line, when that is known
+    // while the line runs; when it is known only after the line has been
+    // answered, a box tells it that does not wait. Never a modal box: it
+    // would hold every later line.
+    int status = 0;
+    ASSERT_TRUE(window->Form_Load(QString(), nullptr, status));
+    QTemporaryDir out;
+    const QString folder = out.path() + QStringLiteral("/");
+    QByteArray withResidue = readAll(Sample).toUtf8();
+    ASSERT_TRUE(withResidue.contains("SAVE_RESIDUE_TEXT= 0"));
+    withResidue.replace("SAVE_RESIDUE_TEXT= 0", "SAVE_RESIDUE_TEXT= 1");
+    const QString residueDataset = folder + QStringLiteral("residue.KVE");
+    QFile residueFile(residueDataset);
+    ASSERT_TRUE(residueFile.open(QIODevice::WriteOnly));
+    residueFile.write(withResidue);
+    residueFile.close();
+    const QString reason = QStringLiteral("xdg-open could not be started (No such file or directory).");
+    const struct {
+        QString line;
+        QString handed;
+    } cases[] = {
+        {QStringLiteral("/F") + Sample + QStringLiteral(" /S /L") + folder + QStringLiteral(" /O"),
+         folder + QStringLiteral("Notes0000.TXT")},
+        {QStringLiteral("/F") + residueDataset + QStringLiteral(" /R /X"), folder + QStringLiteral("Residue0000.TXT")},
+    };
+    platform->launcher.failure = reason;
+    for (const bool later : {false, true}) {
+        platform->launcher.failsLater = later;
+        for (const auto& c : cases) {
+            resetProgramState();
+            for (const QString& name : QDir(folder).entryList({QStringLiteral("*.TXT")}))
+                QFile::remove(folder + name);
+            platform->launcher.opened.clear();
+            platform->messages.notified.clear();
+            const frmMain::BatchOutcome outcome = runCommandLine(c.line);
+            EXPECT_EQ(platform->launcher.opened, QStringList{c.handed}) << c.line.toStdString();
+            EXPECT_TRUE(QFile::exists(c.handed)) << c.line.toStdString();
+            if (later) {
+                EXPECT_EQ(outcome.status, 0) << c.line.toStdString() << ": " << outcome.reason.toStdString();
+                EXPECT_TRUE(platform->messages.notified.empty());
+                platform->launcher.tellLateFailures();
+                ASSERT_EQ(platform->messages.notified.size(), 1u) << c.line.toStdString();
+                EXPECT_EQ(platform->messages.notified[0].text,
+                          QStringLiteral("The file '") + c.handed + QStringLiteral("' could not be opened: ") + reason);
+                EXPECT_EQ(platform->messages.notified[0].icon, MsgIcon::Exclamation);
+            } else {
+                EXPECT_EQ(outcome.status, 1) << c.line.toStdString();
+                EXPECT_EQ(outcome.reason, QStringLiteral("KVE: the file '") + c.handed
+                                              + QStringLiteral("' could not be opened: ") + reason);
+                EXPECT_TRUE(platform->messages.notified.empty());
+            }
+            EXPECT_TRUE(platform->messages.asked.empty()) << c.line.toStdString();
+        }
+    }
+    // Outside a command line the user who asked is told in a box, as ever.
+    platform->launcher.failsLater = false;
+    Platform::openInEditor(folder + QStringLiteral("Notes0000.TXT"));
+    ASSERT_EQ(platform->messages.asked.size(), 1u);
+    EXPECT_EQ(platform->messages.asked[0].text, QStringLiteral("The file '") + folder
+                                                    + QStringLiteral("Notes0000.TXT' could not be opened: ") + reason);
 }
 
 TEST_F(StartupTest, TwoDatasetsOrAReportThatCannotBeMadeFailTheLine)
