@@ -4,12 +4,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include <exception>
 #include <optional>
@@ -300,8 +302,16 @@ void frmMain::BringWindowToFront()
 {
     if (!isVisible())
         return;
-    if (isMinimized())
+    if (isMinimized()) {
         showNormal();
+        // The window manager restores the window in its own time, and an
+        // activation asked for before then would wait for it, coming after
+        // whatever follows. A command line that minimises the window again
+        // as it ends would then find it restored and in front of the window
+        // the line brought up (the comparison window). So it waits for the
+        // window to show, briefly, before it activates it.
+        waitUntilShown(2000);
+    }
     raise();
     activateWindow();
     // A dialog or box that is open stays in front: it is what the user has
@@ -310,6 +320,20 @@ void frmMain::BringWindowToFront()
     if (modal && modal != this) {
         modal->raise();
         modal->activateWindow();
+    }
+}
+
+void frmMain::waitUntilShown(int limitMs)
+{
+    QWindow* window = windowHandle();
+    if (!window || nobodyCanSeeWindows())
+        return;
+    // Only the window system's events: the user's input waits.
+    QElapsedTimer waited;
+    waited.start();
+    while (!window->isExposed() && waited.elapsed() < limitMs) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(5);
     }
 }
 

@@ -1279,8 +1279,77 @@ public:
         return QString();
     }
 
+    // What a window manager holds of the windows it manages: their
+    // captions from the top down, and whether each is minimised.
+    struct Managed {
+        QString caption;
+        bool minimised = false;
+    };
+    QList<Managed> managedWindows() const
+    {
+        QList<Managed> windows;
+        // "_NET_CLIENT_LIST_STACKING(WINDOW): window id # 0x..., 0x..."
+        // lists them from the bottom up.
+        const QString stacking = run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+        for (const QString& id : stacking.section(QLatin1Char('#'), 1).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const QString props = run(QStringLiteral("xprop"), {QStringLiteral("-id"), id.trimmed(), QStringLiteral("WM_NAME"),
+                                                                QStringLiteral("WM_STATE")});
+            windows.prepend({props.section(QLatin1Char('"'), 1, 1), props.contains(QStringLiteral("window state: Iconic"))});
+        }
+        return windows;
+    }
+    // The caption of the window that has the focus.
+    QString activeWindow() const
+    {
+        return run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")}).trimmed();
+    }
+
 private:
     QString m_display;
+};
+
+// A window manager (openbox) on a display, running until it is destroyed:
+// windows are then restored, minimised, raised and activated as on a
+// desktop, in the window manager's own time.
+class WindowManager {
+public:
+    WindowManager(const QString& display, const QProcessEnvironment& env)
+    {
+        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+        if (openbox.isEmpty())
+            return;
+        m_process.setProcessEnvironment(env);
+        m_process.start(openbox, {});
+        if (!m_process.waitForStarted(10000))
+            return;
+        // Ready once it has said so on the root window.
+        const UserAtTheScreen user(display);
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 20000 && m_process.state() == QProcess::Running) {
+            if (user.run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                    .contains(QStringLiteral("window id"))) {
+                m_ready = true;
+                return;
+            }
+            QThread::msleep(100);
+        }
+    }
+    ~WindowManager()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+    bool ready() const { return m_ready; }
+
+private:
+    QProcess m_process;
+    bool m_ready = false;
 };
 
 TEST_F(KveDesktop, AHandedOverComparisonFileLeavesTheSheetAndComesToTheFront)
@@ -1386,6 +1455,75 @@ TEST_F(KveDesktop, AnOpenKveOverTheFileSizeLimitKeepsRunning)
     // /S stays in force for later lines; this one names no dataset, so it
     // evaluates nothing and saves nothing: it only ends the open KVE.
     const Result quit = run({QStringLiteral("/Y"), QStringLiteral("/X")}, 60000, onA);
+    EXPECT_EQ(quit.status, 0) << quit.err.toStdString();
+    EXPECT_TRUE(finish(first, 20000).finished);
+}
+
+TEST_F(KveDesktop, UnderAWindowManagerTheComparisonWindowIsInFrontOnEveryHandOver)
+{
+    // A comparison file handed over again and again to a KVE whose main
+    // window the line minimises as it ends: each time the comparison window
+    // ends restored, in front of every other window of the program, and
+    // active, and the main window minimised. (Restored at the hand-over,
+    // the main window once came back in front on every second hand-over.)
+    if (!UserAtTheScreen::available())
+        GTEST_SKIP() << "xdotool, xclip or xwininfo is missing";
+    const QProcessEnvironment onA = environment(displayA.name());
+    const WindowManager manager(displayA.name(), onA);
+    if (!manager.ready())
+        GTEST_SKIP() << "openbox could not be started";
+    const QString dataset = path(QStringLiteral("rk.KVE"));
+    ASSERT_TRUE(QFile::copy(Sample, dataset));
+    writeBytes(path(QStringLiteral("models.QCX")), ("#TRUE#,\"" + dataset + "\"\r\n").toUtf8());
+    QProcess first;
+    startFirst(first, {dataset}, displayA.name());
+    ASSERT_EQ(first.state(), QProcess::Running) << first.readAllStandardError().toStdString();
+    const UserAtTheScreen user(displayA.name());
+    const QString mainCaption = QStringLiteral("KVE v. 3.1.0 - rk.KVE");
+    const QString comparisonCaption = QStringLiteral("KVE v. 3.1.0 - models.QCX");
+    ASSERT_FALSE(user.window(QStringLiteral("^KVE v\\. [0-9.]+ - rk\\.KVE$")).isEmpty());
+
+    // Whether the windows stand as they should; `seen` tells how they stand
+    // (from the top down, and the active one).
+    const auto comparisonInFront = [&](QString& seen) {
+        const QList<UserAtTheScreen::Managed> windows = user.managedWindows();
+        const QString active = user.activeWindow();
+        seen.clear();
+        bool mainMinimised = false;
+        for (const UserAtTheScreen::Managed& w : windows) {
+            seen += w.caption + (w.minimised ? QStringLiteral(" (minimised)") : QString()) + QStringLiteral("; ");
+            if (w.caption == mainCaption)
+                mainMinimised = w.minimised;
+        }
+        seen += QStringLiteral("active: ") + active;
+        return !windows.isEmpty() && windows.front().caption == comparisonCaption && !windows.front().minimised
+               && active == comparisonCaption && mainMinimised;
+    };
+    // The window manager answers in its own time: the windows must stand
+    // so, unchanged, for a second.
+    const auto standsSo = [&](QString& seen) {
+        QElapsedTimer waited;
+        waited.start();
+        QElapsedTimer steady;
+        steady.start();
+        while (waited.elapsed() < 20000) {
+            if (!comparisonInFront(seen))
+                steady.restart();
+            else if (steady.elapsed() >= 1000)
+                return true;
+            QThread::msleep(100);
+        }
+        return false;
+    };
+    for (int handOver = 1; handOver <= 6; ++handOver) {
+        const Result handed = run({path(QStringLiteral("models.QCX"))}, 60000, onA);
+        ASSERT_TRUE(handed.finished);
+        EXPECT_EQ(handed.status, 0) << handed.err.toStdString();
+        QString seen;
+        EXPECT_TRUE(standsSo(seen)) << "hand-over " << handOver << ": " << seen.toStdString();
+    }
+
+    const Result quit = run({QStringLiteral("/X")}, 60000, onA);
     EXPECT_EQ(quit.status, 0) << quit.err.toStdString();
     EXPECT_TRUE(finish(first, 20000).finished);
 }
