@@ -918,12 +918,14 @@ protected:
             GTEST_SKIP() << "Xvfb could not be started";
     }
 
-    // Starts KVE on `display` and waits until it takes hand-overs.
-    // With `windowList`, it lists the windows it shows as it ends there.
+    // Starts KVE on `display` (in `env`, by default the tests' own) and
+    // waits until it takes hand-overs. With `windowList`, it lists the
+    // windows it shows as it ends there.
     void startFirst(QProcess& p, const QStringList& args, const QString& display,
-                    const QString& windowList = QString()) const
+                    const QString& windowList = QString(), QProcessEnvironment env = QProcessEnvironment()) const
     {
-        QProcessEnvironment env = environment(display);
+        if (env.isEmpty())
+            env = environment(display);
         if (!windowList.isEmpty())
             env.insert(QStringLiteral("KVE_WINDOW_LIST"), windowList);
         start(p, args, QString(), env);
@@ -1279,6 +1281,19 @@ public:
         return QString();
     }
 
+    // The shown dialogs and boxes whose caption matches `pattern`.
+    QStringList dialogs(const QString& pattern) const
+    {
+        QStringList found;
+        const QString ids = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                            QStringLiteral("--name"), pattern});
+        for (const QString& id : ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            if (run(QStringLiteral("xprop"), {QStringLiteral("-id"), id.trimmed(), QStringLiteral("_NET_WM_WINDOW_TYPE")})
+                    .contains(QStringLiteral("= _NET_WM_WINDOW_TYPE_DIALOG")))
+                found << id.trimmed();
+        return found;
+    }
+
     // What a window manager holds of the windows it manages: their
     // captions from the top down, and whether each is minimised.
     struct Managed {
@@ -1526,4 +1541,109 @@ TEST_F(KveDesktop, UnderAWindowManagerTheComparisonWindowIsInFrontOnEveryHandOve
     const Result quit = run({QStringLiteral("/X")}, 60000, onA);
     EXPECT_EQ(quit.status, 0) << quit.err.toStdString();
     EXPECT_TRUE(finish(first, 20000).finished);
+}
+
+TEST_F(KveDesktop, ALineHeldByABoxPastTheHoldLimitHearsWhichBoxHeldIt)
+{
+    // Both KVEs have the hand-over's real limits divided by 200 (10 minutes
+    // become 3 seconds). The open KVE cannot make its work folder: a box
+    // says so as it starts, and is left up. A line handed over meanwhile is
+    // not carried out, and its start hears which box held it (not that the
+    // open KVE gave no outcome); once the box is closed, lines run again.
+    if (!UserAtTheScreen::available())
+        GTEST_SKIP() << "xdotool, xclip or xwininfo is missing";
+    QProcessEnvironment onA = environment(displayA.name());
+    onA.insert(QStringLiteral("KVE_HANDOVER_TIME_DIVISOR"), QStringLiteral("200"));
+    writeBytes(path(QStringLiteral("Documents")), "not a folder");
+    QProcess first;
+    startFirst(first, {}, displayA.name(), QString(), onA);
+    ASSERT_EQ(first.state(), QProcess::Running) << first.readAllStandardError().toStdString();
+    const UserAtTheScreen user(displayA.name());
+    QStringList boxes;
+    QElapsedTimer waited;
+    waited.start();
+    while ((boxes = user.dialogs(QStringLiteral("^KVE$"))).isEmpty() && waited.elapsed() < 20000)
+        QThread::msleep(100);
+    ASSERT_EQ(boxes.size(), 1);
+
+    const Result held = run({QStringLiteral("/F") + Sample, QStringLiteral("/Y")}, 60000, onA);
+    ASSERT_TRUE(held.finished);
+    EXPECT_EQ(held.status, 1);
+    EXPECT_TRUE(held.err.startsWith(QStringLiteral("KVE: the command line was not carried out: the running KVE waited "
+                                                   "3 seconds for its dialog \"The work folder \"")))
+        << held.err.toStdString();
+    EXPECT_TRUE(held.err.endsWith(QStringLiteral("\" to be closed\n"))) << held.err.toStdString();
+    EXPECT_EQ(held.err.count(QLatin1Char('\n')), 1) << held.err.toStdString();
+
+    user.run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), boxes.front(),
+                                         QStringLiteral("key"), QStringLiteral("Return")});
+    const Result later = run({QStringLiteral("/F") + Sample, QStringLiteral("/Y"), QStringLiteral("/X")}, 60000, onA);
+    EXPECT_EQ(later.status, 0) << later.err.toStdString();
+    EXPECT_TRUE(finish(first, 20000).finished);
+}
+
+TEST_F(KveDesktop, AnEditorThatCannotOpenTheReportLeavesNoBoxThatHoldsLaterLines)
+{
+    // The open KVE hands each saved report of /S /O to the desktop's opener
+    // (xdg-open; no VISUAL), which cannot open it: at once (it cannot be
+    // started), or a second after it started, once the line has been
+    // answered. The first fails the line, with one line; the second shows
+    // in a box that does not wait. No box holds the next line, which with
+    // the limits divided by 200 would fail after 3 seconds.
+    if (!UserAtTheScreen::available())
+        GTEST_SKIP() << "xdotool, xclip or xwininfo is missing";
+    const QString bin = path(QStringLiteral("bin"));
+    QDir().mkpath(bin);
+    const QString opener = bin + QStringLiteral("/xdg-open");
+    const auto openerIs = [&](const QByteArray& script) {
+        writeBytes(opener, script);
+        QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    QProcessEnvironment onA = environment(displayA.name());
+    onA.remove(QStringLiteral("VISUAL"));
+    onA.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + onA.value(QStringLiteral("PATH")));
+    onA.insert(QStringLiteral("KVE_HANDOVER_TIME_DIVISOR"), QStringLiteral("200"));
+    const QString windowList = path(QStringLiteral("windows.txt"));
+    QProcess first;
+    startFirst(first, {}, displayA.name(), windowList, onA);
+    ASSERT_EQ(first.state(), QProcess::Running) << first.readAllStandardError().toStdString();
+    const QString out = path(QStringLiteral("out/"));
+    QDir().mkpath(out);
+    const QStringList saveAndShow{QStringLiteral("/F") + Sample, QStringLiteral("/S"), QStringLiteral("/L") + out,
+                                  QStringLiteral("/O")};
+
+    openerIs("#!/nonexistent/sh\n");
+    const Result notStarted = run(saveAndShow, 60000, onA);
+    ASSERT_TRUE(notStarted.finished);
+    EXPECT_EQ(notStarted.status, 1);
+    EXPECT_TRUE(notStarted.err.startsWith(QStringLiteral("KVE: the file '") + out
+                                          + QStringLiteral("Notes0000.TXT' could not be opened: xdg-open could not be "
+                                                           "started (")))
+        << notStarted.err.toStdString();
+    EXPECT_EQ(notStarted.err.count(QLatin1Char('\n')), 1) << notStarted.err.toStdString();
+
+    openerIs("#!/bin/sh\nsleep 1\nexit 4\n");
+    const Result failsLater = run(saveAndShow, 60000, onA);
+    ASSERT_TRUE(failsLater.finished);
+    EXPECT_EQ(failsLater.status, 0) << failsLater.err.toStdString();
+    EXPECT_TRUE(QFile::exists(out + QStringLiteral("Notes0001.TXT")));
+    // Both boxes come up: the failed line's reason and the late failure.
+    const UserAtTheScreen user(displayA.name());
+    QElapsedTimer waited;
+    waited.start();
+    while (user.dialogs(QStringLiteral("^KVE$")).size() < 2 && waited.elapsed() < 20000)
+        QThread::msleep(100);
+    EXPECT_EQ(user.dialogs(QStringLiteral("^KVE$")).size(), 2);
+
+    const Result next = run({QStringLiteral("/F") + Sample, QStringLiteral("/Y")}, 60000, onA);
+    EXPECT_EQ(next.status, 0) << next.err.toStdString();
+    EXPECT_EQ(next.err, QString());
+    const Result quit = run({QStringLiteral("/X")}, 60000, onA);
+    EXPECT_EQ(quit.status, 0) << quit.err.toStdString();
+    EXPECT_TRUE(finish(first, 20000).finished);
+    const QString windows = QString::fromUtf8(readBytes(windowList));
+    EXPECT_TRUE(windows.contains(QStringLiteral("\tThe file '") + out
+                                 + QStringLiteral("Notes0001.TXT' could not be opened: the program that opens files "
+                                                  "of its type failed.\n")))
+        << windows.toStdString();
 }
