@@ -175,8 +175,10 @@ namespace {
 LauncherService::Failure sayNotOpened(const QString& path)
 {
     // Whose the file is, as it is handed over: a command line's, or the
-    // user's (none).
-    std::shared_ptr<CommandLineLaunches::Route> route = g_launchRoute;
+    // user's (none). Without a display nobody expects a program to show
+    // it: that is said as ever (a command line writes it on stderr), and
+    // fails no line.
+    std::shared_ptr<CommandLineLaunches::Route> route = launcher().hasDisplay() ? g_launchRoute : nullptr;
     return [path, route = std::move(route)](const QString& reason) {
         const QString what = QStringLiteral("file '%1' could not be opened: %2").arg(path, reason);
         if (!route)

@@ -179,6 +179,8 @@ public:
     // Opens a file with the program the desktop opens its type with, without
     // waiting for it.
     virtual void openDocument(const QString& path, const Failure& failed) = 0;
+    // Whether there is a display to show the programs on.
+    virtual bool hasDisplay() const { return true; }
 };
 
 // ---- clock ----------------------------------------------------------------
@@ -259,7 +261,9 @@ void openDocument(const QString& path);
 // told after it ended (a program that fails a while after it started, once
 // the line has been answered) shows in a box that does not wait
 // (Platform::notice). Never a modal box: it would hold every later command
-// line until somebody closed it. Nests.
+// line until somebody closed it. Where there is no display
+// (LauncherService::hasDisplay), nobody expects an editor: the file not
+// opened is said as outside a command line, and fails nothing. Nests.
 class CommandLineLaunches {
 public:
     explicit CommandLineLaunches(std::function<void(const QString& failure)> failed);

@@ -98,6 +98,8 @@ class ScriptedLauncherService : public LauncherService {
 public:
     void editFile(const QString& path, const Failure& failed) override { hand(opened, path, failed); }
     void openDocument(const QString& path, const Failure& failed) override { hand(documents, path, failed); }
+    bool hasDisplay() const override { return display; }
+    bool display = true;
     QStringList opened;                  // files handed to the editor
     QStringList documents;               // files handed to the desktop's opener
     // When set, the editor or opener fails with this reason (the file is

@@ -374,8 +374,19 @@ TEST_F(StartupTest, AFileTheLineCannotOpenFailsItOrShowsABoxThatDoesNotWait)
             EXPECT_TRUE(platform->messages.asked.empty()) << c.line.toStdString();
         }
     }
-    // Outside a command line the user who asked is told in a box, as ever.
+    // Without a display nobody expects an editor: the line is done all the
+    // same.
     platform->launcher.failsLater = false;
+    platform->launcher.display = false;
+    platform->messages.notified.clear();
+    resetProgramState();
+    const frmMain::BatchOutcome headless = runCommandLine(cases[0].line);
+    EXPECT_EQ(headless.status, 0) << headless.reason.toStdString();
+    EXPECT_TRUE(platform->messages.asked.empty());
+    EXPECT_TRUE(platform->messages.notified.empty());
+    platform->launcher.display = true;
+
+    // Outside a command line the user who asked is told in a box, as ever.
     Platform::openInEditor(folder + QStringLiteral("Notes0000.TXT"));
     ASSERT_EQ(platform->messages.asked.size(), 1u);
     EXPECT_EQ(platform->messages.asked[0].text, QStringLiteral("The file '") + folder
