@@ -105,6 +105,19 @@ protected:
 };
 
 
+// Ends a helper program the test started (a display server, a window
+// manager): asked first, killed when it does not end.
+void endHelper(QProcess& helper)
+{
+    if (helper.state() == QProcess::NotRunning)
+        return;
+    helper.terminate();
+    if (!helper.waitForFinished(5000)) {
+        helper.kill();
+        helper.waitForFinished();
+    }
+}
+
 // An X display of its own (Xvfb on the first free display number), for the
 // tests of the hand-over between starts on one desktop.
 class VirtualDisplay {
@@ -132,16 +145,7 @@ public:
         if (ok)
             m_name = QStringLiteral(":%1").arg(number);
     }
-    ~VirtualDisplay()
-    {
-        if (m_server.state() == QProcess::NotRunning)
-            return;
-        m_server.terminate();
-        if (!m_server.waitForFinished(5000)) {
-            m_server.kill();
-            m_server.waitForFinished();
-        }
-    }
+    ~VirtualDisplay() { endHelper(m_server); }
     // ":N", or empty when no display could be started.
     QString name() const { return m_name; }
 
@@ -936,6 +940,9 @@ protected:
             QThread::msleep(50);
     }
 
+    // Defined below, by the tests that drive the screen.
+    void startOnDatasetOfComparisonFile(QProcess& first) const;
+
     VirtualDisplay displayA;
 };
 
@@ -1350,16 +1357,7 @@ public:
             QThread::msleep(100);
         }
     }
-    ~WindowManager()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000)) {
-            m_process.kill();
-            m_process.waitForFinished();
-        }
-    }
+    ~WindowManager() { endHelper(m_process); }
     bool ready() const { return m_ready; }
 
 private:
@@ -1367,20 +1365,27 @@ private:
     bool m_ready = false;
 };
 
+// KVE started on the dataset rk.KVE as a file manager starts it, with
+// models.QCX beside it, a comparison file that lists it; returns once the
+// main window has come up.
+void KveDesktop::startOnDatasetOfComparisonFile(QProcess& first) const
+{
+    const QString dataset = path(QStringLiteral("rk.KVE"));
+    ASSERT_TRUE(QFile::copy(Sample, dataset));
+    writeBytes(path(QStringLiteral("models.QCX")), ("#TRUE#,\"" + dataset + "\"\r\n").toUtf8());
+    startFirst(first, {dataset}, displayA.name());
+    ASSERT_EQ(first.state(), QProcess::Running) << first.readAllStandardError().toStdString();
+    ASSERT_FALSE(UserAtTheScreen(displayA.name()).window(QStringLiteral("^KVE v\\. [0-9.]+ - rk\\.KVE$")).isEmpty());
+}
+
 TEST_F(KveDesktop, AHandedOverComparisonFileLeavesTheSheetAndComesToTheFront)
 {
     if (!UserAtTheScreen::available())
         GTEST_SKIP() << "xdotool, xclip or xwininfo is missing";
-    // KVE started on a dataset as a file manager starts it.
-    const QString dataset = path(QStringLiteral("rk.KVE"));
-    ASSERT_TRUE(QFile::copy(Sample, dataset));
-    writeBytes(path(QStringLiteral("models.QCX")), ("#TRUE#,\"" + dataset + "\"\r\n").toUtf8());
     QProcess first;
-    startFirst(first, {dataset}, displayA.name());
-    ASSERT_EQ(first.state(), QProcess::Running) << first.readAllStandardError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(startOnDatasetOfComparisonFile(first));
     const UserAtTheScreen user(displayA.name());
     const QString main = user.window(QStringLiteral("^KVE v\\. [0-9.]+ - rk\\.KVE$"));
-    ASSERT_FALSE(main.isEmpty());
     // The program on the screen answers in its own time: what it shows is
     // looked at again until it is as expected, within a generous limit.
     const auto eventually = [](const std::function<bool()>& seen) {
@@ -1487,16 +1492,11 @@ TEST_F(KveDesktop, UnderAWindowManagerTheComparisonWindowIsInFrontOnEveryHandOve
     const WindowManager manager(displayA.name(), onA);
     if (!manager.ready())
         GTEST_SKIP() << "openbox could not be started";
-    const QString dataset = path(QStringLiteral("rk.KVE"));
-    ASSERT_TRUE(QFile::copy(Sample, dataset));
-    writeBytes(path(QStringLiteral("models.QCX")), ("#TRUE#,\"" + dataset + "\"\r\n").toUtf8());
     QProcess first;
-    startFirst(first, {dataset}, displayA.name());
-    ASSERT_EQ(first.state(), QProcess::Running) << first.readAllStandardError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(startOnDatasetOfComparisonFile(first));
     const UserAtTheScreen user(displayA.name());
     const QString mainCaption = QStringLiteral("KVE v. 3.1.0 - rk.KVE");
     const QString comparisonCaption = QStringLiteral("KVE v. 3.1.0 - models.QCX");
-    ASSERT_FALSE(user.window(QStringLiteral("^KVE v\\. [0-9.]+ - rk\\.KVE$")).isEmpty());
 
     // Whether the windows stand as they should; `seen` tells how they stand
     // (from the top down, and the active one).
