@@ -29,6 +29,32 @@ Slot<ClockService, SystemClockService> g_clock;
 
 } // namespace
 
+struct CommandLineLaunches::Route {
+    std::function<void(const QString&)> failed;
+    bool open = true;
+};
+
+namespace {
+// The command line whose launches are being made; none outside one.
+std::shared_ptr<CommandLineLaunches::Route> g_launchRoute;
+} // namespace
+
+CommandLineLaunches::CommandLineLaunches(std::function<void(const QString& failure)> failed)
+    : m_route(std::make_shared<Route>(Route{std::move(failed), true}))
+    , m_previous(g_launchRoute)
+{
+    g_launchRoute = m_route;
+}
+
+CommandLineLaunches::~CommandLineLaunches()
+{
+    m_route->open = false;
+    // Launch failures told later must not reach the line's collector, whose
+    // owner is gone.
+    m_route->failed = nullptr;
+    g_launchRoute = m_previous;
+}
+
 QStringList FileDialogService::chooseFiles(const FileDialogRequest& request)
 {
     const QString path = choose(request);
@@ -148,9 +174,19 @@ namespace {
 
 LauncherService::Failure sayNotOpened(const QString& path)
 {
-    return [path](const QString& reason) {
-        message(QStringLiteral("The file '%1' could not be opened: %2").arg(path, reason), MsgButtons::Ok,
-                MsgIcon::Exclamation);
+    // Whose the file is, as it is handed over: a command line's, or the
+    // user's (none). Without a display nobody expects a program to show
+    // it: that is said as ever (a command line writes it on stderr), and
+    // fails no line.
+    std::shared_ptr<CommandLineLaunches::Route> route = launcher().hasDisplay() ? g_launchRoute : nullptr;
+    return [path, route = std::move(route)](const QString& reason) {
+        const QString what = QStringLiteral("file '%1' could not be opened: %2").arg(path, reason);
+        if (!route)
+            message(QStringLiteral("The ") + what, MsgButtons::Ok, MsgIcon::Exclamation);
+        else if (route->open)
+            route->failed(QStringLiteral("the ") + what);
+        else
+            notice(QStringLiteral("The ") + what, MsgIcon::Exclamation);
     };
 }
 

@@ -179,6 +179,8 @@ public:
     // Opens a file with the program the desktop opens its type with, without
     // waiting for it.
     virtual void openDocument(const QString& path, const Failure& failed) = 0;
+    // Whether there is a display to show the programs on.
+    virtual bool hasDisplay() const { return true; }
 };
 
 // ---- clock ----------------------------------------------------------------
@@ -244,8 +246,34 @@ void consoleMessage(const QString& text, MsgIcon icon, const QString& title);
 
 // Open a text file in the user's editor, or any file with the desktop's
 // opener. When the program cannot be started or ends with a failure, a box
-// names the file and says it could not be opened, and why.
+// names the file and says it could not be opened, and why (for a file that
+// a command line hands over, see CommandLineLaunches).
 void openInEditor(const QString& path);
 void openDocument(const QString& path);
 
 } // namespace Platform
+
+// While one lives, a command line is being carried out, and the files
+// handed to the editor or the desktop's opener (Platform::openInEditor,
+// Platform::openDocument) are handed over by it. A failure told while it
+// lives is the command line's: it goes to `failed` as one line ("the file
+// '<path>' could not be opened: <why>"), so that the line fails with it. One
+// told after it ended (a program that fails a while after it started, once
+// the line has been answered) shows in a box that does not wait
+// (Platform::notice). Never a modal box: it would hold every later command
+// line until somebody closed it. Where there is no display
+// (LauncherService::hasDisplay), nobody expects an editor: the file not
+// opened is said as outside a command line, and fails nothing. Nests.
+class CommandLineLaunches {
+public:
+    explicit CommandLineLaunches(std::function<void(const QString& failure)> failed);
+    ~CommandLineLaunches();
+    CommandLineLaunches(const CommandLineLaunches&) = delete;
+    CommandLineLaunches& operator=(const CommandLineLaunches&) = delete;
+
+    struct Route;
+
+private:
+    std::shared_ptr<Route> m_route;
+    std::shared_ptr<Route> m_previous;
+};

@@ -484,6 +484,11 @@ void DesktopLauncherService::start(const EditorCommand& command, const Failure& 
                          process->deleteLater();
                      });
     process->start();
+    // Whether it started is known at once: a program that cannot be
+    // started is told before this returns (to a command line that hands a
+    // file over, while it can still fail with it). How it ends is told
+    // later.
+    process->waitForStarted(5000);
 }
 
 void DesktopLauncherService::editFile(const QString& path, const Failure& failed)

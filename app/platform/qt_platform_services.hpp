@@ -115,6 +115,7 @@ class DesktopLauncherService : public LauncherService {
 public:
     void editFile(const QString& path, const Failure& failed) override;
     void openDocument(const QString& path, const Failure& failed) override;
+    bool hasDisplay() const override { return !nobodyCanSeeWindows(); }
     // Starts the program and watches how it ends.
     static void start(const EditorCommand& command, const Failure& failed);
     // Why a program that ended so failed; empty when it did not fail.

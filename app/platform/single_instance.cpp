@@ -27,15 +27,6 @@ enum : quint8 {
     AnswerRunning = 4,
 };
 
-// "10 minutes", "1 minute", "30 seconds".
-QString durationText(int ms)
-{
-    if (ms >= 60000 && ms % 60000 == 0)
-        return ms == 60000 ? QStringLiteral("1 minute") : QStringLiteral("%1 minutes").arg(ms / 60000);
-    const int seconds = std::max(1, (ms + 999) / 1000);
-    return seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds);
-}
-
 // The name of the lock and the socket: the user and the desktop, in
 // characters that are safe in a file name. A desktop name too long for a
 // socket path is replaced by its digest.
@@ -88,13 +79,31 @@ SingleInstance::SingleInstance(const QString& folder, const QString& desktop, QO
     : QObject(parent)
     , m_folder(folder.isEmpty() ? defaultFolder() : folder)
     , m_baseName(baseName(desktop))
+    , m_holdLimitMs(HoldLimitMs / timeDivisor())
+    , m_waitMs(HandOverWaitMs / timeDivisor())
 {
     m_socketPath = m_folder + QLatin1Char('/') + m_baseName + QStringLiteral(".socket");
     connect(&m_server, &QLocalServer::newConnection, this, &SingleInstance::onNewConnection);
     m_holdPoll = new QTimer(this);
     m_holdPoll->setSingleShot(true);
-    m_holdPoll->setInterval(HoldPollMs);
+    // The look at the hold limit comes when it is due, not up to a poll late.
+    m_holdPoll->setTimerType(Qt::PreciseTimer);
     connect(m_holdPoll, &QTimer::timeout, this, &SingleInstance::pump);
+}
+
+int SingleInstance::timeDivisor()
+{
+    bool ok = false;
+    const int divisor = qEnvironmentVariableIntValue("KVE_HANDOVER_TIME_DIVISOR", &ok);
+    return ok && divisor >= 1 && divisor <= 100000 ? divisor : 1;
+}
+
+QString SingleInstance::durationText(int ms)
+{
+    if (ms >= 60000 && ms % 60000 == 0)
+        return ms == 60000 ? QStringLiteral("1 minute") : QStringLiteral("%1 minutes").arg(ms / 60000);
+    const int seconds = std::max(1, (ms + 999) / 1000);
+    return seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds);
 }
 
 SingleInstance::~SingleInstance()
@@ -176,6 +185,8 @@ SingleInstance::Delivery SingleInstance::sendCommandLine(const QString& commandL
 {
     if (!m_connection)
         return Delivery::NotReceived;
+    if (waitMs < 0)
+        waitMs = m_waitMs;
     QDeadlineTimer deadline(waitMs);
     {
         QDataStream out(m_connection);
@@ -197,8 +208,9 @@ SingleInstance::Delivery SingleInstance::sendCommandLine(const QString& commandL
         if (kind == AnswerAccepted) {
             accepted = true;
         } else if (kind == AnswerHeld || kind == AnswerRunning) {
-            // Held: the running instance answers within its hold limit.
-            // Running: the run gets a wait of its own.
+            // Held: the running instance answers once its hold limit, which
+            // is shorter than this wait, has passed. Running: the run gets
+            // a wait of its own.
             deadline = QDeadlineTimer(waitMs);
         } else if (kind == AnswerDone) {
             outcome = answer;
@@ -310,6 +322,9 @@ bool SingleInstance::holdQueue()
     if (waitingFor.isEmpty())
         return false;
     bool newlyHeld = false;
+    // The next look: after a poll, or as the first held request reaches
+    // the hold limit, whichever comes first.
+    qint64 nextLookMs = HoldPollMs;
     for (qsizetype i = 0; i < m_queue.size();) {
         Request& request = m_queue[i];
         if (!request.client || request.client->state() != QLocalSocket::ConnectedState) {
@@ -321,7 +336,7 @@ bool SingleInstance::holdQueue()
             request.heldFor.start();
             reply(request.client, AnswerHeld, nullptr);
             newlyHeld = true;
-        } else if (request.heldFor.hasExpired(m_holdLimitMs)) {
+        } else if (request.heldFor.elapsed() >= m_holdLimitMs) {
             // Nobody waits forever on a dialog left open: the start that
             // handed the line over hears why it was not carried out.
             const Outcome given{1,
@@ -333,12 +348,13 @@ bool SingleInstance::holdQueue()
             m_queue.removeAt(i);
             continue;
         }
+        nextLookMs = std::min(nextLookMs, m_holdLimitMs - request.heldFor.elapsed());
         ++i;
     }
     if (newlyHeld && m_activator)
         m_activator();
     if (!m_queue.isEmpty())
-        m_holdPoll->start();
+        m_holdPoll->start(static_cast<int>(std::max<qint64>(nextLookMs, 1)));
     return true;
 }
 

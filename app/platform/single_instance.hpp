@@ -71,17 +71,34 @@ public:
         Lost,        // taken, but the other instance ended before finishing
         TimedOut,    // no outcome within the wait: the other instance may hang
     };
-    // How long a second start waits for its command line's outcome. A long
-    // evaluation in the running instance delays even the acceptance, so the
-    // limit is generous; it only ends the wait for one that hangs.
-    static constexpr int HandOverWaitMs = 10 * 60 * 1000;
+    // The two limits of a hand-over. The running instance answers a request
+    // that an open dialog has held for HoldLimitMs itself, naming the
+    // dialog. The second start waits HandOverWaitMs for each answer, a clear
+    // margin longer: the running instance looks at its held requests only
+    // now and then (and may be slow to), so that with equal limits the
+    // second start would give up just before the named reason arrives. A
+    // long evaluation in the running instance delays even the acceptance,
+    // so the wait is generous; it only ends the wait for one that hangs.
+    static constexpr int HoldLimitMs = 10 * 60 * 1000;
+    static constexpr int HeldAnswerMarginMs = 60 * 1000;
+    static constexpr int HandOverWaitMs = HoldLimitMs + HeldAnswerMarginMs;
+    // For tests and scripts: the environment variable KVE_HANDOVER_TIME_DIVISOR
+    // (a whole number from 1 to 100000) divides both limits, keeping their
+    // ratio, in every instance that sees it.
+    static int timeDivisor();
+    // The limits in force (divided by timeDivisor()).
+    int handOverWait() const { return m_waitMs; }
+    int holdLimit() const { return m_holdLimitMs; }
+    // "10 minutes", "1 minute", "30 seconds".
+    static QString durationText(int ms);
     // Sends the command line and waits until it has been carried out. Each
-    // wait is at most `waitMs`: for the acceptance and the turn, for the
-    // run once it has started, and anew whenever the running instance says
-    // the request is held (it answers a held request itself, within its
-    // hold limit). After a time-out the connection is given up, and the
-    // running instance drops the request if it has not started it yet.
-    Delivery sendCommandLine(const QString& commandLine, Outcome& outcome, int waitMs = HandOverWaitMs);
+    // wait is at most `waitMs` (handOverWait() when negative): for the
+    // acceptance and the turn, for the run once it has started, and anew
+    // whenever the running instance says the request is held (it answers a
+    // held request itself, after its hold limit). After a time-out the
+    // connection is given up, and the running instance drops the request
+    // if it has not started it yet.
+    Delivery sendCommandLine(const QString& commandLine, Outcome& outcome, int waitMs = -1);
     // Asks the running instance to bring its main window to the front;
     // false when it gave no answer within `waitMs`.
     bool requestActivation(int waitMs = 5000);
@@ -96,15 +113,14 @@ public:
     // Says whether handed-over requests must wait now: empty when they may
     // run, else what they wait for, as the end of "the running KVE waited
     // ... for <it>" (`its dialog "Open" to be closed`). While it is not
-    // empty, requests stay queued and are tried again every HoldPollMs; the
-    // activator is called as one starts to wait, so that the user sees what
-    // holds it. A request held for longer than the hold limit is answered
-    // as not carried out, with that reason. The program's own command line
-    // (runLocal) is never held.
+    // empty, requests stay queued and are tried again every HoldPollMs (and
+    // as the first of them reaches the hold limit); the activator is called
+    // as one starts to wait, so that the user sees what holds it. A request
+    // held for the hold limit is answered as not carried out, with that
+    // reason. The program's own command line (runLocal) is never held.
     using HoldCheck = std::function<QString()>;
     void setHoldCheck(HoldCheck check) { m_holdCheck = std::move(check); }
     static constexpr int HoldPollMs = 200;
-    void setHoldLimit(int ms) { m_holdLimitMs = ms; }
     // Carries out a command line of this process itself, in turn with any
     // queued requests; returns its outcome. Called while a command line is
     // being carried out, it cannot wait for its turn: it runs nothing and
@@ -160,7 +176,8 @@ private:
     Runner m_runner;
     std::function<void()> m_activator;
     HoldCheck m_holdCheck;
-    int m_holdLimitMs = HandOverWaitMs;
+    int m_holdLimitMs = HoldLimitMs;
+    int m_waitMs = HandOverWaitMs;
     QTimer* m_holdPoll = nullptr;
     QList<Request> m_queue;
     QList<QPointer<QLocalSocket>> m_clients;

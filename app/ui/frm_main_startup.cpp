@@ -4,12 +4,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include <exception>
 #include <optional>
@@ -207,10 +209,9 @@ bool frmMain::Form_Load(const QString& commandLine, SingleInstance* instance, in
                 return false;
             case SingleInstance::Delivery::TimedOut:
                 exitStatus = 1;
-                writeErrorLine(QStringLiteral("%1: the running %1 gave no outcome within %2 minutes (it may "
+                writeErrorLine(QStringLiteral("%1: the running %1 gave no outcome within %2 (it may "
                                               "hang); the command line was not carried out or not finished")
-                                   .arg(name)
-                                   .arg(SingleInstance::HandOverWaitMs / 60000));
+                                   .arg(name, SingleInstance::durationText(instance->handOverWait())));
                 return false;
             case SingleInstance::Delivery::NotReceived:
                 // It was ending: start again, as the first instance if it has gone.
@@ -301,8 +302,16 @@ void frmMain::BringWindowToFront()
 {
     if (!isVisible())
         return;
-    if (isMinimized())
+    if (isMinimized()) {
         showNormal();
+        // The window manager restores the window in its own time, and an
+        // activation asked for before then would wait for it, coming after
+        // whatever follows. A command line that minimises the window again
+        // as it ends would then find it restored and in front of the window
+        // the line brought up (the comparison window). So it waits for the
+        // window to show, briefly, before it activates it.
+        waitUntilShown(2000);
+    }
     raise();
     activateWindow();
     // A dialog or box that is open stays in front: it is what the user has
@@ -311,6 +320,20 @@ void frmMain::BringWindowToFront()
     if (modal && modal != this) {
         modal->raise();
         modal->activateWindow();
+    }
+}
+
+void frmMain::waitUntilShown(int limitMs)
+{
+    QWindow* window = windowHandle();
+    if (!window || nobodyCanSeeWindows())
+        return;
+    // Only the window system's events: the user's input waits.
+    QElapsedTimer waited;
+    waited.start();
+    while (!window->isExposed() && waited.elapsed() < limitMs) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(5);
     }
 }
 
@@ -331,6 +354,10 @@ void frmMain::PrevInstanceKVE_Click()
         }
     };
     const auto fail = [&failWith](const QString& reason) { failWith(ProgramName() + QStringLiteral(": ") + reason); };
+    // A file this line hands to the editor (/O, a residue file) that
+    // cannot be opened fails the line; told only after the line has been
+    // answered, it shows in a box that does not wait.
+    CommandLineLaunches launches(fail);
 
     QStringList Parm{QString(), QString()};
     KVECode::CommandLineSwitches sw;

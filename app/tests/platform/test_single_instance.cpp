@@ -328,21 +328,35 @@ TEST(SingleInstance, HeldRequestsWaitAndAreAnsweredWithinTheHoldLimit)
     EXPECT_EQ(received, QStringList{"/Flater"});
     ASSERT_TRUE(spinUntil([&] { return waiting.finished.load(); }));
     EXPECT_EQ(waiting.delivery, SingleInstance::Delivery::Done);
+}
 
-    // Held for longer than the limit: not carried out, and the start that
-    // handed it over hears why (its own wait is far longer, so the answer
-    // is the running instance's, not a time-out).
-    received.clear();
-    holding = QStringLiteral("its dialog \"Open\" to be closed");
-    first.setHoldLimit(300);
+TEST(SingleInstance, ALineHeldPastTheHoldLimitHearsWhatHeldIt)
+{
+    // The real pair of limits, both divided by 200 (10 minutes become 3
+    // seconds): a request held past the hold limit is not carried out, and
+    // the start that handed it over hears why from the running instance
+    // before its own wait ends, also when the running instance handles its
+    // events late (every 50 ms, as while it paints a dialog).
+    const int divisor = 200;
+    const ScaledHandOverTimes scaled(divisor);
+    QTemporaryDir dir;
+    SingleInstance first(dir.path());
+    ASSERT_EQ(first.start(), SingleInstance::Role::Primary);
+    EXPECT_EQ(first.holdLimit(), SingleInstance::HoldLimitMs / divisor);
+    QStringList received;
+    recordRuns(first, received);
+    first.setHoldCheck([] { return QStringLiteral("its dialog \"Open\" to be closed"); });
+
+    QElapsedTimer timer;
+    timer.start();
     SecondStart givenUp(dir.path(), QStringLiteral("/Fgiven-up /X"));
-    ASSERT_TRUE(spinUntil([&] { return givenUp.finished.load(); }));
-    EXPECT_EQ(givenUp.delivery, SingleInstance::Delivery::Done);
+    ASSERT_TRUE(spinLazilyUntil([&] { return givenUp.finished.load(); }, 50));
+    EXPECT_GE(timer.elapsed(), SingleInstance::HoldLimitMs / divisor);
+    ASSERT_EQ(givenUp.delivery, SingleInstance::Delivery::Done) << "the second start gave up first";
     EXPECT_EQ(givenUp.outcome.status, 1);
     EXPECT_EQ(givenUp.outcome.reason, QStringLiteral("KVE: the command line was not carried out: the running KVE "
-                                                     "waited 1 second for its dialog \"Open\" to be closed"));
+                                                     "waited 3 seconds for its dialog \"Open\" to be closed"));
     EXPECT_FALSE(givenUp.outcome.quit);
-    holding.clear();
     QCoreApplication::processEvents();
     EXPECT_TRUE(received.isEmpty());
     EXPECT_EQ(first.queued(), 0);

@@ -105,6 +105,19 @@ protected:
 };
 
 
+// Ends a helper program the test started (a display server, a window
+// manager): asked first, killed when it does not end.
+void endHelper(QProcess& helper)
+{
+    if (helper.state() == QProcess::NotRunning)
+        return;
+    helper.terminate();
+    if (!helper.waitForFinished(5000)) {
+        helper.kill();
+        helper.waitForFinished();
+    }
+}
+
 // An X display of its own (Xvfb on the first free display number), for the
 // tests of the hand-over between starts on one desktop.
 class VirtualDisplay {
@@ -132,16 +145,7 @@ public:
         if (ok)
             m_name = QStringLiteral(":%1").arg(number);
     }
-    ~VirtualDisplay()
-    {
-        if (m_server.state() == QProcess::NotRunning)
-            return;
-        m_server.terminate();
-        if (!m_server.waitForFinished(5000)) {
-            m_server.kill();
-            m_server.waitForFinished();
-        }
-    }
+    ~VirtualDisplay() { endHelper(m_server); }
     // ":N", or empty when no display could be started.
     QString name() const { return m_name; }
 
@@ -918,12 +922,14 @@ protected:
             GTEST_SKIP() << "Xvfb could not be started";
     }
 
-    // Starts KVE on `display` and waits until it takes hand-overs.
-    // With `windowList`, it lists the windows it shows as it ends there.
+    // Starts KVE on `display` (in `env`, by default the tests' own) and
+    // waits until it takes hand-overs. With `windowList`, it lists the
+    // windows it shows as it ends there.
     void startFirst(QProcess& p, const QStringList& args, const QString& display,
-                    const QString& windowList = QString()) const
+                    const QString& windowList = QString(), QProcessEnvironment env = QProcessEnvironment()) const
     {
-        QProcessEnvironment env = environment(display);
+        if (env.isEmpty())
+            env = environment(display);
         if (!windowList.isEmpty())
             env.insert(QStringLiteral("KVE_WINDOW_LIST"), windowList);
         start(p, args, QString(), env);
@@ -933,6 +939,9 @@ protected:
                && waited.elapsed() < 30000 && p.state() == QProcess::Running)
             QThread::msleep(50);
     }
+
+    // Defined below, by the tests that drive the screen.
+    void startOnDatasetOfComparisonFile(QProcess& first) const;
 
     VirtualDisplay displayA;
 };
@@ -1279,24 +1288,104 @@ public:
         return QString();
     }
 
+    // The shown dialogs and boxes whose caption matches `pattern`.
+    QStringList dialogs(const QString& pattern) const
+    {
+        QStringList found;
+        const QString ids = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                            QStringLiteral("--name"), pattern});
+        for (const QString& id : ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            if (run(QStringLiteral("xprop"), {QStringLiteral("-id"), id.trimmed(), QStringLiteral("_NET_WM_WINDOW_TYPE")})
+                    .contains(QStringLiteral("= _NET_WM_WINDOW_TYPE_DIALOG")))
+                found << id.trimmed();
+        return found;
+    }
+
+    // What a window manager holds of the windows it manages: their
+    // captions from the top down, and whether each is minimised.
+    struct Managed {
+        QString caption;
+        bool minimised = false;
+    };
+    QList<Managed> managedWindows() const
+    {
+        QList<Managed> windows;
+        // "_NET_CLIENT_LIST_STACKING(WINDOW): window id # 0x..., 0x..."
+        // lists them from the bottom up.
+        const QString stacking = run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+        for (const QString& id : stacking.section(QLatin1Char('#'), 1).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const QString props = run(QStringLiteral("xprop"), {QStringLiteral("-id"), id.trimmed(), QStringLiteral("WM_NAME"),
+                                                                QStringLiteral("WM_STATE")});
+            windows.prepend({props.section(QLatin1Char('"'), 1, 1), props.contains(QStringLiteral("window state: Iconic"))});
+        }
+        return windows;
+    }
+    // The caption of the window that has the focus.
+    QString activeWindow() const
+    {
+        return run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")}).trimmed();
+    }
+
 private:
     QString m_display;
 };
+
+// A window manager (openbox) on a display, running until it is destroyed:
+// windows are then restored, minimised, raised and activated as on a
+// desktop, in the window manager's own time.
+class WindowManager {
+public:
+    WindowManager(const QString& display, const QProcessEnvironment& env)
+    {
+        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+        if (openbox.isEmpty())
+            return;
+        m_process.setProcessEnvironment(env);
+        m_process.start(openbox, {});
+        if (!m_process.waitForStarted(10000))
+            return;
+        // Ready once it has said so on the root window.
+        const UserAtTheScreen user(display);
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 20000 && m_process.state() == QProcess::Running) {
+            if (user.run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                    .contains(QStringLiteral("window id"))) {
+                m_ready = true;
+                return;
+            }
+            QThread::msleep(100);
+        }
+    }
+    ~WindowManager() { endHelper(m_process); }
+    bool ready() const { return m_ready; }
+
+private:
+    QProcess m_process;
+    bool m_ready = false;
+};
+
+// KVE started on the dataset rk.KVE as a file manager starts it, with
+// models.QCX beside it, a comparison file that lists it; returns once the
+// main window has come up.
+void KveDesktop::startOnDatasetOfComparisonFile(QProcess& first) const
+{
+    const QString dataset = path(QStringLiteral("rk.KVE"));
+    ASSERT_TRUE(QFile::copy(Sample, dataset));
+    writeBytes(path(QStringLiteral("models.QCX")), ("#TRUE#,\"" + dataset + "\"\r\n").toUtf8());
+    startFirst(first, {dataset}, displayA.name());
+    ASSERT_EQ(first.state(), QProcess::Running) << first.readAllStandardError().toStdString();
+    ASSERT_FALSE(UserAtTheScreen(displayA.name()).window(QStringLiteral("^KVE v\\. [0-9.]+ - rk\\.KVE$")).isEmpty());
+}
 
 TEST_F(KveDesktop, AHandedOverComparisonFileLeavesTheSheetAndComesToTheFront)
 {
     if (!UserAtTheScreen::available())
         GTEST_SKIP() << "xdotool, xclip or xwininfo is missing";
-    // KVE started on a dataset as a file manager starts it.
-    const QString dataset = path(QStringLiteral("rk.KVE"));
-    ASSERT_TRUE(QFile::copy(Sample, dataset));
-    writeBytes(path(QStringLiteral("models.QCX")), ("#TRUE#,\"" + dataset + "\"\r\n").toUtf8());
     QProcess first;
-    startFirst(first, {dataset}, displayA.name());
-    ASSERT_EQ(first.state(), QProcess::Running) << first.readAllStandardError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(startOnDatasetOfComparisonFile(first));
     const UserAtTheScreen user(displayA.name());
     const QString main = user.window(QStringLiteral("^KVE v\\. [0-9.]+ - rk\\.KVE$"));
-    ASSERT_FALSE(main.isEmpty());
     // The program on the screen answers in its own time: what it shows is
     // looked at again until it is as expected, within a generous limit.
     const auto eventually = [](const std::function<bool()>& seen) {
@@ -1388,4 +1477,173 @@ TEST_F(KveDesktop, AnOpenKveOverTheFileSizeLimitKeepsRunning)
     const Result quit = run({QStringLiteral("/Y"), QStringLiteral("/X")}, 60000, onA);
     EXPECT_EQ(quit.status, 0) << quit.err.toStdString();
     EXPECT_TRUE(finish(first, 20000).finished);
+}
+
+TEST_F(KveDesktop, UnderAWindowManagerTheComparisonWindowIsInFrontOnEveryHandOver)
+{
+    // A comparison file handed over again and again to a KVE whose main
+    // window the line minimises as it ends: each time the comparison window
+    // ends restored, in front of every other window of the program, and
+    // active, and the main window minimised. (Restored at the hand-over,
+    // the main window once came back in front on every second hand-over.)
+    if (!UserAtTheScreen::available())
+        GTEST_SKIP() << "xdotool, xclip or xwininfo is missing";
+    const QProcessEnvironment onA = environment(displayA.name());
+    const WindowManager manager(displayA.name(), onA);
+    if (!manager.ready())
+        GTEST_SKIP() << "openbox could not be started";
+    QProcess first;
+    ASSERT_NO_FATAL_FAILURE(startOnDatasetOfComparisonFile(first));
+    const UserAtTheScreen user(displayA.name());
+    const QString mainCaption = QStringLiteral("KVE v. 3.1.0 - rk.KVE");
+    const QString comparisonCaption = QStringLiteral("KVE v. 3.1.0 - models.QCX");
+
+    // Whether the windows stand as they should; `seen` tells how they stand
+    // (from the top down, and the active one).
+    const auto comparisonInFront = [&](QString& seen) {
+        const QList<UserAtTheScreen::Managed> windows = user.managedWindows();
+        const QString active = user.activeWindow();
+        seen.clear();
+        bool mainMinimised = false;
+        for (const UserAtTheScreen::Managed& w : windows) {
+            seen += w.caption + (w.minimised ? QStringLiteral(" (minimised)") : QString()) + QStringLiteral("; ");
+            if (w.caption == mainCaption)
+                mainMinimised = w.minimised;
+        }
+        seen += QStringLiteral("active: ") + active;
+        return !windows.isEmpty() && windows.front().caption == comparisonCaption && !windows.front().minimised
+               && active == comparisonCaption && mainMinimised;
+    };
+    // The window manager answers in its own time: the windows must stand
+    // so, unchanged, for a second.
+    const auto standsSo = [&](QString& seen) {
+        QElapsedTimer waited;
+        waited.start();
+        QElapsedTimer steady;
+        steady.start();
+        while (waited.elapsed() < 20000) {
+            if (!comparisonInFront(seen))
+                steady.restart();
+            else if (steady.elapsed() >= 1000)
+                return true;
+            QThread::msleep(100);
+        }
+        return false;
+    };
+    for (int handOver = 1; handOver <= 6; ++handOver) {
+        const Result handed = run({path(QStringLiteral("models.QCX"))}, 60000, onA);
+        ASSERT_TRUE(handed.finished);
+        EXPECT_EQ(handed.status, 0) << handed.err.toStdString();
+        QString seen;
+        EXPECT_TRUE(standsSo(seen)) << "hand-over " << handOver << ": " << seen.toStdString();
+    }
+
+    const Result quit = run({QStringLiteral("/X")}, 60000, onA);
+    EXPECT_EQ(quit.status, 0) << quit.err.toStdString();
+    EXPECT_TRUE(finish(first, 20000).finished);
+}
+
+TEST_F(KveDesktop, ALineHeldByABoxPastTheHoldLimitHearsWhichBoxHeldIt)
+{
+    // Both KVEs have the hand-over's real limits divided by 200 (10 minutes
+    // become 3 seconds). The open KVE cannot make its work folder: a box
+    // says so as it starts, and is left up. A line handed over meanwhile is
+    // not carried out, and its start hears which box held it (not that the
+    // open KVE gave no outcome); once the box is closed, lines run again.
+    if (!UserAtTheScreen::available())
+        GTEST_SKIP() << "xdotool, xclip or xwininfo is missing";
+    QProcessEnvironment onA = environment(displayA.name());
+    onA.insert(QStringLiteral("KVE_HANDOVER_TIME_DIVISOR"), QStringLiteral("200"));
+    writeBytes(path(QStringLiteral("Documents")), "not a folder");
+    QProcess first;
+    startFirst(first, {}, displayA.name(), QString(), onA);
+    ASSERT_EQ(first.state(), QProcess::Running) << first.readAllStandardError().toStdString();
+    const UserAtTheScreen user(displayA.name());
+    QStringList boxes;
+    QElapsedTimer waited;
+    waited.start();
+    while ((boxes = user.dialogs(QStringLiteral("^KVE$"))).isEmpty() && waited.elapsed() < 20000)
+        QThread::msleep(100);
+    ASSERT_EQ(boxes.size(), 1);
+
+    const Result held = run({QStringLiteral("/F") + Sample, QStringLiteral("/Y")}, 60000, onA);
+    ASSERT_TRUE(held.finished);
+    EXPECT_EQ(held.status, 1);
+    EXPECT_TRUE(held.err.startsWith(QStringLiteral("KVE: the command line was not carried out: the running KVE waited "
+                                                   "3 seconds for its dialog \"The work folder \"")))
+        << held.err.toStdString();
+    EXPECT_TRUE(held.err.endsWith(QStringLiteral("\" to be closed\n"))) << held.err.toStdString();
+    EXPECT_EQ(held.err.count(QLatin1Char('\n')), 1) << held.err.toStdString();
+
+    user.run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), boxes.front(),
+                                         QStringLiteral("key"), QStringLiteral("Return")});
+    const Result later = run({QStringLiteral("/F") + Sample, QStringLiteral("/Y"), QStringLiteral("/X")}, 60000, onA);
+    EXPECT_EQ(later.status, 0) << later.err.toStdString();
+    EXPECT_TRUE(finish(first, 20000).finished);
+}
+
+TEST_F(KveDesktop, AnEditorThatCannotOpenTheReportLeavesNoBoxThatHoldsLaterLines)
+{
+    // The open KVE hands each saved report of /S /O to the desktop's opener
+    // (xdg-open; no VISUAL), which cannot open it: at once (it cannot be
+    // started), or a second after it started, once the line has been
+    // answered. The first fails the line, with one line; the second shows
+    // in a box that does not wait. No box holds the next line, which with
+    // the limits divided by 200 would fail after 3 seconds.
+    if (!UserAtTheScreen::available())
+        GTEST_SKIP() << "xdotool, xclip or xwininfo is missing";
+    const QString bin = path(QStringLiteral("bin"));
+    QDir().mkpath(bin);
+    const QString opener = bin + QStringLiteral("/xdg-open");
+    const auto openerIs = [&](const QByteArray& script) {
+        writeBytes(opener, script);
+        QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    QProcessEnvironment onA = environment(displayA.name());
+    onA.remove(QStringLiteral("VISUAL"));
+    onA.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + onA.value(QStringLiteral("PATH")));
+    onA.insert(QStringLiteral("KVE_HANDOVER_TIME_DIVISOR"), QStringLiteral("200"));
+    const QString windowList = path(QStringLiteral("windows.txt"));
+    QProcess first;
+    startFirst(first, {}, displayA.name(), windowList, onA);
+    ASSERT_EQ(first.state(), QProcess::Running) << first.readAllStandardError().toStdString();
+    const QString out = path(QStringLiteral("out/"));
+    QDir().mkpath(out);
+    const QStringList saveAndShow{QStringLiteral("/F") + Sample, QStringLiteral("/S"), QStringLiteral("/L") + out,
+                                  QStringLiteral("/O")};
+
+    openerIs("#!/nonexistent/sh\n");
+    const Result notStarted = run(saveAndShow, 60000, onA);
+    ASSERT_TRUE(notStarted.finished);
+    EXPECT_EQ(notStarted.status, 1);
+    EXPECT_TRUE(notStarted.err.startsWith(QStringLiteral("KVE: the file '") + out
+                                          + QStringLiteral("Notes0000.TXT' could not be opened: xdg-open could not be "
+                                                           "started (")))
+        << notStarted.err.toStdString();
+    EXPECT_EQ(notStarted.err.count(QLatin1Char('\n')), 1) << notStarted.err.toStdString();
+
+    openerIs("#!/bin/sh\nsleep 1\nexit 4\n");
+    const Result failsLater = run(saveAndShow, 60000, onA);
+    ASSERT_TRUE(failsLater.finished);
+    EXPECT_EQ(failsLater.status, 0) << failsLater.err.toStdString();
+    EXPECT_TRUE(QFile::exists(out + QStringLiteral("Notes0001.TXT")));
+    // Both boxes come up: the failed line's reason and the late failure.
+    const UserAtTheScreen user(displayA.name());
+    QElapsedTimer waited;
+    waited.start();
+    while (user.dialogs(QStringLiteral("^KVE$")).size() < 2 && waited.elapsed() < 20000)
+        QThread::msleep(100);
+    EXPECT_EQ(user.dialogs(QStringLiteral("^KVE$")).size(), 2);
+
+    const Result next = run({QStringLiteral("/F") + Sample, QStringLiteral("/Y")}, 60000, onA);
+    EXPECT_EQ(next.status, 0) << next.err.toStdString();
+    EXPECT_EQ(next.err, QString());
+    const Result quit = run({QStringLiteral("/X")}, 60000, onA);
+    EXPECT_EQ(quit.status, 0) << quit.err.toStdString();
+    EXPECT_TRUE(finish(first, 20000).finished);
+    const QString windows = QString::fromUtf8(readBytes(windowList));
+    EXPECT_TRUE(windows.contains(QStringLiteral("\tThe file '") + out
+                                 + QStringLiteral("Notes0001.TXT' could not be opened: the program that opens files "
+                                                  "of its type failed.\n")))
+        << windows.toStdString();
 }

@@ -14,13 +14,16 @@
 #include <QStringList>
 
 #include <deque>
+#include <utility>
 #include <vector>
 
 class ScriptedMessageService : public MessageService {
 public:
     MsgAnswer ask(const MessageRequest& request) override;
+    void notify(const MessageRequest& request) override { notified.push_back(request); }
     std::deque<MsgAnswer> answers;       // consumed in order; default answer when empty
     std::vector<MessageRequest> asked;
+    std::vector<MessageRequest> notified; // boxes that tell and do not wait
 };
 
 class ScriptedFileDialogService : public FileDialogService {
@@ -95,19 +98,36 @@ class ScriptedLauncherService : public LauncherService {
 public:
     void editFile(const QString& path, const Failure& failed) override { hand(opened, path, failed); }
     void openDocument(const QString& path, const Failure& failed) override { hand(documents, path, failed); }
+    bool hasDisplay() const override { return display; }
+    bool display = true;
     QStringList opened;                  // files handed to the editor
     QStringList documents;               // files handed to the desktop's opener
     // When set, the editor or opener fails with this reason (the file is
-    // recorded all the same).
+    // recorded all the same): at once, or with `failsLater` only when
+    // tellLateFailures() is called, as a program that fails a while after
+    // it started.
     QString failure;
+    bool failsLater = false;
+    void tellLateFailures()
+    {
+        std::vector<std::pair<Failure, QString>> told;
+        told.swap(m_late);
+        for (const auto& [failed, reason] : told)
+            failed(reason);
+    }
 
 private:
     void hand(QStringList& files, const QString& path, const Failure& failed)
     {
         files << path;
-        if (!failure.isEmpty())
+        if (failure.isEmpty())
+            return;
+        if (failsLater)
+            m_late.emplace_back(failed, failure);
+        else
             failed(failure);
     }
+    std::vector<std::pair<Failure, QString>> m_late;
 };
 
 class ScriptedClockService : public ClockService {

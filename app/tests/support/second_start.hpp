@@ -2,11 +2,13 @@
 // A second start handing its command line over to a first instance in the
 // same test process, and the event loop run while it waits.
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "platform/single_instance.hpp"
@@ -38,6 +40,20 @@ struct SecondStart {
     SecondStart& operator=(const SecondStart&) = delete;
 };
 
+// While it lives, the instances made (both the first and the second starts)
+// have the hand-over's limits divided by `divisor`, their ratio kept: a test
+// meets the real pair within seconds.
+class ScaledHandOverTimes {
+public:
+    explicit ScaledHandOverTimes(int divisor)
+    {
+        qputenv("KVE_HANDOVER_TIME_DIVISOR", QByteArray::number(divisor));
+    }
+    ~ScaledHandOverTimes() { qunsetenv("KVE_HANDOVER_TIME_DIVISOR"); }
+    ScaledHandOverTimes(const ScaledHandOverTimes&) = delete;
+    ScaledHandOverTimes& operator=(const ScaledHandOverTimes&) = delete;
+};
+
 // Runs the event loop until `done` or a generous limit.
 template <class Pred>
 bool spinUntil(Pred done, int limitMs = 60000)
@@ -48,6 +64,22 @@ bool spinUntil(Pred done, int limitMs = 60000)
         if (timer.elapsed() > limitMs)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// As spinUntil, with the events handled only every `stepMs`, as by a
+// program whose window is busy: its timers run late.
+template <class Pred>
+bool spinLazilyUntil(Pred done, int stepMs, int limitMs = 60000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > limitMs)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(stepMs));
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
     return true;
 }

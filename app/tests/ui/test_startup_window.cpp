@@ -2,6 +2,7 @@
 // kept at close, with scripted boxes and the neighbours' commands recorded.
 #include <QAtomicInt>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -315,6 +316,83 @@ TEST_F(StartupTest, APrintWithoutAPrinterFailsBeforeTheEvaluation)
     EXPECT_EQ(platform->printer.jobs.size(), 1u);
 }
 
+TEST_F(StartupTest, AFileTheLineCannotOpenFailsItOrShowsABoxThatDoesNotWait)
+{
+    // The files a command line hands to the editor: the report it saved
+    // (/S /O) and the residue file its dataset asks for. An editor that
+    // cannot open one fails the line, with one line, when that is known
+    // while the line runs; when it is known only after the line has been
+    // answered, a box tells it that does not wait. Never a modal box: it
+    // would hold every later line.
+    int status = 0;
+    ASSERT_TRUE(window->Form_Load(QString(), nullptr, status));
+    QTemporaryDir out;
+    const QString folder = out.path() + QStringLiteral("/");
+    QByteArray withResidue = readAll(Sample).toUtf8();
+    ASSERT_TRUE(withResidue.contains("SAVE_RESIDUE_TEXT= 0"));
+    withResidue.replace("SAVE_RESIDUE_TEXT= 0", "SAVE_RESIDUE_TEXT= 1");
+    const QString residueDataset = folder + QStringLiteral("residue.KVE");
+    QFile residueFile(residueDataset);
+    ASSERT_TRUE(residueFile.open(QIODevice::WriteOnly));
+    residueFile.write(withResidue);
+    residueFile.close();
+    const QString reason = QStringLiteral("xdg-open could not be started (No such file or directory).");
+    const struct {
+        QString line;
+        QString handed;
+    } cases[] = {
+        {QStringLiteral("/F") + Sample + QStringLiteral(" /S /L") + folder + QStringLiteral(" /O"),
+         folder + QStringLiteral("Notes0000.TXT")},
+        {QStringLiteral("/F") + residueDataset + QStringLiteral(" /R /X"), folder + QStringLiteral("Residue0000.TXT")},
+    };
+    platform->launcher.failure = reason;
+    for (const bool later : {false, true}) {
+        platform->launcher.failsLater = later;
+        for (const auto& c : cases) {
+            resetProgramState();
+            for (const QString& name : QDir(folder).entryList({QStringLiteral("*.TXT")}))
+                QFile::remove(folder + name);
+            platform->launcher.opened.clear();
+            platform->messages.notified.clear();
+            const frmMain::BatchOutcome outcome = runCommandLine(c.line);
+            EXPECT_EQ(platform->launcher.opened, QStringList{c.handed}) << c.line.toStdString();
+            EXPECT_TRUE(QFile::exists(c.handed)) << c.line.toStdString();
+            if (later) {
+                EXPECT_EQ(outcome.status, 0) << c.line.toStdString() << ": " << outcome.reason.toStdString();
+                EXPECT_TRUE(platform->messages.notified.empty());
+                platform->launcher.tellLateFailures();
+                ASSERT_EQ(platform->messages.notified.size(), 1u) << c.line.toStdString();
+                EXPECT_EQ(platform->messages.notified[0].text,
+                          QStringLiteral("The file '") + c.handed + QStringLiteral("' could not be opened: ") + reason);
+                EXPECT_EQ(platform->messages.notified[0].icon, MsgIcon::Exclamation);
+            } else {
+                EXPECT_EQ(outcome.status, 1) << c.line.toStdString();
+                EXPECT_EQ(outcome.reason, QStringLiteral("KVE: the file '") + c.handed
+                                              + QStringLiteral("' could not be opened: ") + reason);
+                EXPECT_TRUE(platform->messages.notified.empty());
+            }
+            EXPECT_TRUE(platform->messages.asked.empty()) << c.line.toStdString();
+        }
+    }
+    // Without a display nobody expects an editor: the line is done all the
+    // same.
+    platform->launcher.failsLater = false;
+    platform->launcher.display = false;
+    platform->messages.notified.clear();
+    resetProgramState();
+    const frmMain::BatchOutcome headless = runCommandLine(cases[0].line);
+    EXPECT_EQ(headless.status, 0) << headless.reason.toStdString();
+    EXPECT_TRUE(platform->messages.asked.empty());
+    EXPECT_TRUE(platform->messages.notified.empty());
+    platform->launcher.display = true;
+
+    // Outside a command line the user who asked is told in a box, as ever.
+    Platform::openInEditor(folder + QStringLiteral("Notes0000.TXT"));
+    ASSERT_EQ(platform->messages.asked.size(), 1u);
+    EXPECT_EQ(platform->messages.asked[0].text, QStringLiteral("The file '") + folder
+                                                    + QStringLiteral("Notes0000.TXT' could not be opened: ") + reason);
+}
+
 TEST_F(StartupTest, TwoDatasetsOrAReportThatCannotBeMadeFailTheLine)
 {
     // A line that names two datasets is carried out not at all: the open
@@ -498,6 +576,9 @@ void spinSomeHoldRounds()
 
 TEST_F(StartupTest, AHandedOverLineWaitsWhileADialogIsOpen)
 {
+    // The hand-over's real limits, divided by 200: 10 minutes become 3
+    // seconds.
+    const ScaledHandOverTimes scaled(200);
     QTemporaryDir folder;
     SingleInstance instance(folder.path());
     int status = -1;
@@ -584,7 +665,6 @@ TEST_F(StartupTest, AHandedOverLineWaitsWhileADialogIsOpen)
 
     // A dialog left open past the hold limit: the line is not carried out,
     // and the start that handed it over hears which dialog held it.
-    instance.setHoldLimit(300);
     window->dataMatrix().setText(1, 1, QStringLiteral("99"));
     std::unique_ptr<SecondStart> givenUp;
     holds[0].hold([&] {
@@ -594,8 +674,8 @@ TEST_F(StartupTest, AHandedOverLineWaitsWhileADialogIsOpen)
     ASSERT_TRUE(givenUp);
     EXPECT_EQ(givenUp->delivery, SingleInstance::Delivery::Done);
     EXPECT_EQ(givenUp->outcome.status, 1);
-    EXPECT_EQ(givenUp->outcome.reason, QStringLiteral("KVE: the command line was not carried out: the running KVE waited 1 "
-                                                      "second for its dialog \"Save as dataset file\" to be closed"));
+    EXPECT_EQ(givenUp->outcome.reason, QStringLiteral("KVE: the command line was not carried out: the running KVE waited 3 "
+                                                      "seconds for its dialog \"Save as dataset file\" to be closed"));
     spinSomeHoldRounds();
     EXPECT_EQ(window->dataMatrix().cell(1, 1).toDisplayString(), QStringLiteral("99"));
     EXPECT_EQ(programState().DataFileName, open);
