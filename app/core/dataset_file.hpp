@@ -59,13 +59,6 @@ QString quoteText(const QString& text);
 
 // The version line of a file: the version of the program that wrote it.
 using FileVersion = VersionNumbers;
-// The main window's caption for a dataset file, for the main window's
-// dataset commands: MainWindowCaption() of program_info.
-inline QString mainCaption(const QString& dataFileName = QString())
-{
-    return MainWindowCaption(dataFileName);
-}
-
 // What the main window keeps in a file.
 struct DatasetState {
     DatasetOptions options = defaultOptions();

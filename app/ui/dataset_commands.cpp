@@ -5,6 +5,7 @@
 #include <QTextEdit>
 
 #include "core/kve_code.hpp"
+#include "core/program_info.hpp"
 #include "core/program_state.hpp"
 #include "platform/platform_services.hpp"
 #include "ui/data_sheet_page.hpp"
@@ -197,7 +198,7 @@ bool Command8_Click(frmMain& window)
     bool loaded = false;
     if (result.ok()) {
         state.DataFileName = file;
-        window.setWindowTitle(mainCaption(file));
+        window.setWindowTitle(MainWindowCaption(file));
         state.DataFolder = KVECode::GetFolderPath(file);
         clearCells(window);
         {
@@ -220,7 +221,7 @@ bool Command1_Click(frmMain& window)
         return Command17_Click(window);
     if (KVECode::FileExists(file) && !askOverwrite(file))
         return false;
-    window.setWindowTitle(mainCaption(file));
+    window.setWindowTitle(MainWindowCaption(file));
     return SaveFile(window, file, false, true, true);
 }
 
@@ -242,7 +243,7 @@ bool Command17_Click(frmMain& window)
     // The caption names the chosen file only once the dataset is in it.
     const QString previousCaption = window.windowTitle();
     const QString previousFile = state.DataFileName;
-    window.setWindowTitle(mainCaption(file));
+    window.setWindowTitle(MainWindowCaption(file));
     if (KVECode::FileExists(file) && !askOverwrite(file)) {
         window.setWindowTitle(previousCaption);
         return false;
@@ -275,7 +276,7 @@ void Command5_Click(frmMain& window)
         state.DataFolder = KVECode::GetFolderPath(state.DataFileName);
         state.DataFileName.clear();
     }
-    window.setWindowTitle(mainCaption());
+    window.setWindowTitle(MainWindowCaption());
     if (auto* list = window.findChild<QListWidget*>(QStringLiteral("ROutputList")))
         list->clear();
 }

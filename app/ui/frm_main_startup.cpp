@@ -159,7 +159,7 @@ bool frmMain::Form_Load(const QString& commandLine, SingleInstance* instance, in
         unattended.emplace();
 
     dataMatrix().resize(20);
-    setWindowTitle(DatasetFile::mainCaption());
+    setWindowTitle(MainWindowCaption());
     state.DisclaimerText = defaultDisclaimerText();
     resize(twips(9800), twips(9300));
 
