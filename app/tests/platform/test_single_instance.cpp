@@ -332,12 +332,12 @@ TEST(SingleInstance, HeldRequestsWaitAndAreAnsweredWithinTheHoldLimit)
 
 TEST(SingleInstance, ALineHeldPastTheHoldLimitHearsWhatHeldIt)
 {
-    // The real pair of limits, both divided by 200 (10 minutes become 3
+    // The real pair of limits, both divided alike (10 minutes become 12
     // seconds): a request held past the hold limit is not carried out, and
     // the start that handed it over hears why from the running instance
     // before its own wait ends, also when the running instance handles its
     // events late (every 50 ms, as while it paints a dialog).
-    const int divisor = 200;
+    const int divisor = HandOverTestDivisor;
     const ScaledHandOverTimes scaled(divisor);
     QTemporaryDir dir;
     SingleInstance first(dir.path());
@@ -355,7 +355,7 @@ TEST(SingleInstance, ALineHeldPastTheHoldLimitHearsWhatHeldIt)
     ASSERT_EQ(givenUp.delivery, SingleInstance::Delivery::Done) << "the second start gave up first";
     EXPECT_EQ(givenUp.outcome.status, 1);
     EXPECT_EQ(givenUp.outcome.reason, QStringLiteral("KVE: the command line was not carried out: the running KVE "
-                                                     "waited 3 seconds for its dialog \"Open\" to be closed"));
+                                                     "waited 12 seconds for its dialog \"Open\" to be closed"));
     EXPECT_FALSE(givenUp.outcome.quit);
     QCoreApplication::processEvents();
     EXPECT_TRUE(received.isEmpty());

@@ -1543,17 +1543,23 @@ TEST_F(KveDesktop, UnderAWindowManagerTheComparisonWindowIsInFrontOnEveryHandOve
     EXPECT_TRUE(finish(first, 20000).finished);
 }
 
+// The hand-over's real limits divided alike in the process tests: 10 minutes
+// become 12 seconds, the second start's minute of margin 1.2 seconds, which
+// late timers of a busy machine stay within; a line's run (the sample under
+// the sanitizers) gets 13 seconds.
+const QString HandOverDivisor = QStringLiteral("50");
+
 TEST_F(KveDesktop, ALineHeldByABoxPastTheHoldLimitHearsWhichBoxHeldIt)
 {
-    // Both KVEs have the hand-over's real limits divided by 200 (10 minutes
-    // become 3 seconds). The open KVE cannot make its work folder: a box
+    // Both KVEs have the hand-over's real limits divided by 50 (10 minutes
+    // become 12 seconds). The open KVE cannot make its work folder: a box
     // says so as it starts, and is left up. A line handed over meanwhile is
     // not carried out, and its start hears which box held it (not that the
     // open KVE gave no outcome); once the box is closed, lines run again.
     if (!UserAtTheScreen::available())
         GTEST_SKIP() << "xdotool, xclip or xwininfo is missing";
     QProcessEnvironment onA = environment(displayA.name());
-    onA.insert(QStringLiteral("KVE_HANDOVER_TIME_DIVISOR"), QStringLiteral("200"));
+    onA.insert(QStringLiteral("KVE_HANDOVER_TIME_DIVISOR"), HandOverDivisor);
     writeBytes(path(QStringLiteral("Documents")), "not a folder");
     QProcess first;
     startFirst(first, {}, displayA.name(), QString(), onA);
@@ -1570,7 +1576,7 @@ TEST_F(KveDesktop, ALineHeldByABoxPastTheHoldLimitHearsWhichBoxHeldIt)
     ASSERT_TRUE(held.finished);
     EXPECT_EQ(held.status, 1);
     EXPECT_TRUE(held.err.startsWith(QStringLiteral("KVE: the command line was not carried out: the running KVE waited "
-                                                   "3 seconds for its dialog \"The work folder \"")))
+                                                   "12 seconds for its dialog \"The work folder \"")))
         << held.err.toStdString();
     EXPECT_TRUE(held.err.endsWith(QStringLiteral("\" to be closed\n"))) << held.err.toStdString();
     EXPECT_EQ(held.err.count(QLatin1Char('\n')), 1) << held.err.toStdString();
@@ -1589,7 +1595,7 @@ TEST_F(KveDesktop, AnEditorThatCannotOpenTheReportLeavesNoBoxThatHoldsLaterLines
     // started), or a second after it started, once the line has been
     // answered. The first fails the line, with one line; the second shows
     // in a box that does not wait. No box holds the next line, which with
-    // the limits divided by 200 would fail after 3 seconds.
+    // the limits divided by 50 would fail after 12 seconds.
     if (!UserAtTheScreen::available())
         GTEST_SKIP() << "xdotool, xclip or xwininfo is missing";
     const QString bin = path(QStringLiteral("bin"));
@@ -1602,7 +1608,7 @@ TEST_F(KveDesktop, AnEditorThatCannotOpenTheReportLeavesNoBoxThatHoldsLaterLines
     QProcessEnvironment onA = environment(displayA.name());
     onA.remove(QStringLiteral("VISUAL"));
     onA.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + onA.value(QStringLiteral("PATH")));
-    onA.insert(QStringLiteral("KVE_HANDOVER_TIME_DIVISOR"), QStringLiteral("200"));
+    onA.insert(QStringLiteral("KVE_HANDOVER_TIME_DIVISOR"), HandOverDivisor);
     const QString windowList = path(QStringLiteral("windows.txt"));
     QProcess first;
     startFirst(first, {}, displayA.name(), windowList, onA);

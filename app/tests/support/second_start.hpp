@@ -40,6 +40,12 @@ struct SecondStart {
     SecondStart& operator=(const SecondStart&) = delete;
 };
 
+// The divisor of the hand-over's limits in tests: 10 minutes become 12
+// seconds and the second start's minute of margin 1.2 seconds, which a busy
+// machine's late timers and events stay well within (at 3 seconds, the
+// margin of 0.3 seconds was half used up by them).
+inline constexpr int HandOverTestDivisor = 50;
+
 // While it lives, the instances made (both the first and the second starts)
 // have the hand-over's limits divided by `divisor`, their ratio kept: a test
 // meets the real pair within seconds.

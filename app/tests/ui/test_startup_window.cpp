@@ -576,9 +576,9 @@ void spinSomeHoldRounds()
 
 TEST_F(StartupTest, AHandedOverLineWaitsWhileADialogIsOpen)
 {
-    // The hand-over's real limits, divided by 200: 10 minutes become 3
+    // The hand-over's real limits, divided alike: 10 minutes become 12
     // seconds.
-    const ScaledHandOverTimes scaled(200);
+    const ScaledHandOverTimes scaled(HandOverTestDivisor);
     QTemporaryDir folder;
     SingleInstance instance(folder.path());
     int status = -1;
@@ -674,7 +674,7 @@ TEST_F(StartupTest, AHandedOverLineWaitsWhileADialogIsOpen)
     ASSERT_TRUE(givenUp);
     EXPECT_EQ(givenUp->delivery, SingleInstance::Delivery::Done);
     EXPECT_EQ(givenUp->outcome.status, 1);
-    EXPECT_EQ(givenUp->outcome.reason, QStringLiteral("KVE: the command line was not carried out: the running KVE waited 3 "
+    EXPECT_EQ(givenUp->outcome.reason, QStringLiteral("KVE: the command line was not carried out: the running KVE waited 12 "
                                                       "seconds for its dialog \"Save as dataset file\" to be closed"));
     spinSomeHoldRounds();
     EXPECT_EQ(window->dataMatrix().cell(1, 1).toDisplayString(), QStringLiteral("99"));
