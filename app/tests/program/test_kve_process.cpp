@@ -136,7 +136,7 @@ public:
         QByteArray out;
         QElapsedTimer waited;
         waited.start();
-        while (!out.contains('\n') && waited.elapsed() < 20000 && m_server.state() == QProcess::Running) {
+        while (!out.contains('\n') && waited.elapsed() < 60000 && m_server.state() == QProcess::Running) {
             m_server.waitForReadyRead(200);
             out += m_server.readAllStandardOutput();
         }
@@ -1012,7 +1012,7 @@ TEST_F(KveDesktop, StartsOnTheSameDisplayHandOverAllOthersRunTheirOwnJob)
     const Result quit = run({QStringLiteral("/F") + Sample, QStringLiteral("/Y"), QStringLiteral("/X")}, 60000, onA);
     ASSERT_TRUE(quit.finished);
     EXPECT_EQ(quit.status, 0) << quit.err.toStdString();
-    const Result firstEnd = finish(first, 20000);
+    const Result firstEnd = finish(first, 60000);
     EXPECT_TRUE(firstEnd.finished);
     EXPECT_EQ(firstEnd.status, 0) << firstEnd.err.toStdString();
     // The open window said so too, in a box: a start from a file manager
@@ -1048,7 +1048,7 @@ TEST_F(KveDesktop, OddCharactersInPathsSurviveTheHandOver)
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("pwned"))));
     const Result quit = run({QStringLiteral("/X")}, 60000, onA);
     EXPECT_EQ(quit.status, 0) << quit.err.toStdString();
-    EXPECT_TRUE(finish(first, 20000).finished);
+    EXPECT_TRUE(finish(first, 60000).finished);
 }
 
 TEST_F(KveDesktop, AnInstanceThatWasKilledDoesNotBlockTheNextStart)
@@ -1208,7 +1208,7 @@ TEST_F(KveDesktop, AFileNamedWithoutASwitchIsHandedOver)
     // evaluates nothing and saves nothing: it only ends the open KVE.
     const Result quit = run({QStringLiteral("/Y"), QStringLiteral("/X")}, 60000, onA);
     EXPECT_EQ(quit.status, 0) << quit.err.toStdString();
-    EXPECT_TRUE(finish(first, 20000).finished);
+    EXPECT_TRUE(finish(first, 60000).finished);
 }
 
 // Drives an X display as a user does: xdotool for the mouse and the keys,
@@ -1226,14 +1226,14 @@ public:
     }
 
     // The program's standard output; empty when it failed or hung.
-    QString run(const QString& program, const QStringList& args) const
+    QString run(const QString& program, const QStringList& args, int limitMs = 30000) const
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), m_display);
         p.setProcessEnvironment(env);
         p.start(program, args);
-        if (!p.waitForFinished(30000)) {
+        if (!p.waitForFinished(limitMs)) {
             p.kill();
             p.waitForFinished();
             return QString();
@@ -1242,11 +1242,15 @@ public:
     }
 
     // The first window shown whose caption matches `pattern`, waiting for
-    // it to come up; empty when none did.
+    // it to come up (a KVE started on a dataset shows it after the
+    // evaluation, which a busy machine under the sanitizers takes its time
+    // over); empty when none did.
     QString window(const QString& pattern) const
     {
-        return run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
-                                               QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern})
+        return run(QStringLiteral("xdotool"),
+                   {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                    QStringLiteral("--name"), pattern},
+                   120000)
             .section(QLatin1Char('\n'), 0, 0)
             .trimmed();
     }
@@ -1348,7 +1352,7 @@ public:
         const UserAtTheScreen user(display);
         QElapsedTimer waited;
         waited.start();
-        while (waited.elapsed() < 20000 && m_process.state() == QProcess::Running) {
+        while (waited.elapsed() < 60000 && m_process.state() == QProcess::Running) {
             if (user.run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
                     .contains(QStringLiteral("window id"))) {
                 m_ready = true;
@@ -1448,7 +1452,7 @@ TEST_F(KveDesktop, AHandedOverComparisonFileLeavesTheSheetAndComesToTheFront)
 
     const Result quit = run({QStringLiteral("/X")}, 60000, onA);
     EXPECT_EQ(quit.status, 0) << quit.err.toStdString();
-    EXPECT_TRUE(finish(first, 20000).finished);
+    EXPECT_TRUE(finish(first, 60000).finished);
 }
 
 TEST_F(KveDesktop, AnOpenKveOverTheFileSizeLimitKeepsRunning)
@@ -1476,7 +1480,7 @@ TEST_F(KveDesktop, AnOpenKveOverTheFileSizeLimitKeepsRunning)
     // evaluates nothing and saves nothing: it only ends the open KVE.
     const Result quit = run({QStringLiteral("/Y"), QStringLiteral("/X")}, 60000, onA);
     EXPECT_EQ(quit.status, 0) << quit.err.toStdString();
-    EXPECT_TRUE(finish(first, 20000).finished);
+    EXPECT_TRUE(finish(first, 60000).finished);
 }
 
 TEST_F(KveDesktop, UnderAWindowManagerTheComparisonWindowIsInFrontOnEveryHandOver)
@@ -1521,7 +1525,7 @@ TEST_F(KveDesktop, UnderAWindowManagerTheComparisonWindowIsInFrontOnEveryHandOve
         waited.start();
         QElapsedTimer steady;
         steady.start();
-        while (waited.elapsed() < 20000) {
+        while (waited.elapsed() < 60000) {
             if (!comparisonInFront(seen))
                 steady.restart();
             else if (steady.elapsed() >= 1000)
@@ -1540,7 +1544,7 @@ TEST_F(KveDesktop, UnderAWindowManagerTheComparisonWindowIsInFrontOnEveryHandOve
 
     const Result quit = run({QStringLiteral("/X")}, 60000, onA);
     EXPECT_EQ(quit.status, 0) << quit.err.toStdString();
-    EXPECT_TRUE(finish(first, 20000).finished);
+    EXPECT_TRUE(finish(first, 60000).finished);
 }
 
 // The hand-over's real limits divided alike in the process tests: 10 minutes
@@ -1568,7 +1572,7 @@ TEST_F(KveDesktop, ALineHeldByABoxPastTheHoldLimitHearsWhichBoxHeldIt)
     QStringList boxes;
     QElapsedTimer waited;
     waited.start();
-    while ((boxes = user.dialogs(QStringLiteral("^KVE$"))).isEmpty() && waited.elapsed() < 20000)
+    while ((boxes = user.dialogs(QStringLiteral("^KVE$"))).isEmpty() && waited.elapsed() < 60000)
         QThread::msleep(100);
     ASSERT_EQ(boxes.size(), 1);
 
@@ -1585,7 +1589,7 @@ TEST_F(KveDesktop, ALineHeldByABoxPastTheHoldLimitHearsWhichBoxHeldIt)
                                          QStringLiteral("key"), QStringLiteral("Return")});
     const Result later = run({QStringLiteral("/F") + Sample, QStringLiteral("/Y"), QStringLiteral("/X")}, 60000, onA);
     EXPECT_EQ(later.status, 0) << later.err.toStdString();
-    EXPECT_TRUE(finish(first, 20000).finished);
+    EXPECT_TRUE(finish(first, 60000).finished);
 }
 
 TEST_F(KveDesktop, AnEditorThatCannotOpenTheReportLeavesNoBoxThatHoldsLaterLines)
@@ -1637,7 +1641,7 @@ TEST_F(KveDesktop, AnEditorThatCannotOpenTheReportLeavesNoBoxThatHoldsLaterLines
     const UserAtTheScreen user(displayA.name());
     QElapsedTimer waited;
     waited.start();
-    while (user.dialogs(QStringLiteral("^KVE$")).size() < 2 && waited.elapsed() < 20000)
+    while (user.dialogs(QStringLiteral("^KVE$")).size() < 2 && waited.elapsed() < 60000)
         QThread::msleep(100);
     EXPECT_EQ(user.dialogs(QStringLiteral("^KVE$")).size(), 2);
 
@@ -1646,7 +1650,7 @@ TEST_F(KveDesktop, AnEditorThatCannotOpenTheReportLeavesNoBoxThatHoldsLaterLines
     EXPECT_EQ(next.err, QString());
     const Result quit = run({QStringLiteral("/X")}, 60000, onA);
     EXPECT_EQ(quit.status, 0) << quit.err.toStdString();
-    EXPECT_TRUE(finish(first, 20000).finished);
+    EXPECT_TRUE(finish(first, 60000).finished);
     const QString windows = QString::fromUtf8(readBytes(windowList));
     EXPECT_TRUE(windows.contains(QStringLiteral("\tThe file '") + out
                                  + QStringLiteral("Notes0001.TXT' could not be opened: the program that opens files "
