@@ -175,8 +175,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Lets the window system's events through until the window is shown on
-    // the screen, for at most `limitMs`.
+    // Lets every event but the user's input through until the window is
+    // shown on the screen, for at most `limitMs`.
     void waitUntilShown(int limitMs);
     void setStayOnTop(bool onTop);
     void createStartupControls();

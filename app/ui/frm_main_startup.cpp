@@ -328,7 +328,7 @@ void frmMain::waitUntilShown(int limitMs)
     QWindow* window = windowHandle();
     if (!window || nobodyCanSeeWindows())
         return;
-    // Only the window system's events: the user's input waits.
+    // Every event but the user's input, which waits.
     QElapsedTimer waited;
     waited.start();
     while (!window->isExposed() && waited.elapsed() < limitMs) {

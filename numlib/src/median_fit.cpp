@@ -267,7 +267,7 @@ private:
     double value(std::int32_t i) const { return checkedResult(std::fma(-m_b, m_x(i), m_y(i))); }
     double rounding(std::int32_t i) const
     {
-        return readingOf(m_y(i)) + std::fabs(m_b) * readingOf(m_x(i)) + UnitRoundoff * std::fabs(value(i));
+        return readingOffLine(m_x(i), m_y(i), m_b) + UnitRoundoff * std::fabs(value(i));
     }
 
     const BoundedArray<double>& m_x;

@@ -208,8 +208,8 @@ std::vector<double> residueRoundings(bool withinRounding, double b0, double b1, 
     rounding.resize(static_cast<std::size_t>(std::max<std::int32_t>(n, 0)));
     for (std::int32_t i = 1; i <= n; ++i) {
         const double fitted = std::fma(x(i), b1, b0);
-        rounding[static_cast<std::size_t>(i - 1)] = readingOf(y(i)) + std::fabs(b1) * readingOf(x(i))
-                                                    + UnitRoundoff * (std::fabs(fitted) + std::fabs(y(i) - fitted));
+        rounding[static_cast<std::size_t>(i - 1)] =
+            readingOffLine(x(i), y(i), b1) + UnitRoundoff * (std::fabs(fitted) + std::fabs(y(i) - fitted));
     }
     return rounding;
 }

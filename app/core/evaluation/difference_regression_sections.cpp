@@ -30,15 +30,6 @@ auto roundingOf(const BoundedArray<double>& X, const BoundedArray<double>& Y)
     };
 }
 
-// The chart's points of rows times 2^scale: the values in the data's units.
-std::vector<double> asRead(const BoundedArray<double>& rows, int scale)
-{
-    std::vector<double> out(rows.data());
-    for (double& v : out)
-        v = std::ldexp(v, -scale);
-    return out;
-}
-
 // Diff(1..n) as values: one value within rounding when the interval holds any.
 SumtrixLib::RoundingInterval differenceInterval(const BoundedArray<double>& Diff, const BoundedArray<double>& X,
                                               const BoundedArray<double>& Y, std::int32_t n)

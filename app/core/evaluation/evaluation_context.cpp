@@ -5,13 +5,18 @@
 
 #include "SumtrixLib/Sumtrix.hpp"
 
-std::vector<double> EvaluationData::asRead(const SumtrixLib::BoundedArray<double>& rows, int power) const
+std::vector<double> asRead(const SumtrixLib::BoundedArray<double>& rows, int scale, int power)
 {
     std::vector<double> out(rows.data());
     if (scale != 0)
         for (double& v : out)
-            v = asRead(v, power);
+            v = std::ldexp(v, -power * scale);
     return out;
+}
+
+std::vector<double> EvaluationData::asRead(const SumtrixLib::BoundedArray<double>& rows, int power) const
+{
+    return ::asRead(rows, scale, power);
 }
 
 int sumScale(const EvaluationData& data)

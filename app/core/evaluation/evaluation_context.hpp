@@ -75,6 +75,10 @@ struct EvaluationData {
     std::vector<double> asRead(const SumtrixLib::BoundedArray<double>& rows, int power = 1) const;
 };
 
+// The rows of `rows`, values times 2^scale, in the data's units to the
+// power `power` (EvaluationData::asRead, for code given the scale alone).
+std::vector<double> asRead(const SumtrixLib::BoundedArray<double>& rows, int scale, int power = 1);
+
 // The power of two that the sums of the used rows need (see
 // EvaluationData): 0 for data within 2^-128 .. 2^128 or all 0.
 int sumScale(const EvaluationData& data);

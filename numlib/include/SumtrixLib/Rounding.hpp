@@ -84,6 +84,13 @@ inline bool zeroWithinRounding(double value, double terms)
     return std::fabs(value) <= roundingOf(terms);
 }
 
+// How far the rounding of a point (x, y) as read can have moved it off a
+// line of slope b.
+inline double readingOffLine(double x, double y, double b)
+{
+    return readingOf(y) + std::fabs(b) * readingOf(x);
+}
+
 // The rounding of x - y formed from x and y as read: theirs and the
 // subtraction's, each bounded on its own so that the sum cannot overflow
 // while x and y are finite.
