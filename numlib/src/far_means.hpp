@@ -34,9 +34,11 @@ inline double deviationSum(const BoundedArray<double>& data, std::int32_t n, dou
 struct AccurateSum {
     double sum = 0.0, correction = 0.0;
 
-    void add(double v)
+    void add(double v) { addAs(v, checkedAdd(sum, v)); }
+    // add(v) where the caller has formed t = sum + v itself (a FaultWatch's
+    // sum, which notes an overflow instead of raising it).
+    void addAs(double v, double t)
     {
-        const double t = checkedAdd(sum, v);
         correction += std::fabs(sum) >= std::fabs(v) ? (sum - t) + v : (v - t) + sum;
         sum = t;
     }

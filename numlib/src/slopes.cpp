@@ -12,11 +12,18 @@
 // array too short for an element skips every statement that needs it.
 // Where no statement can fail, the same statements run at once without
 // their guards (fault_watch.hpp).
+//
+// The means are compensated sums (far_means.hpp), and the deviations from
+// them take off what the rounding of each mean left: the sums of squares
+// and products of data far from zero (values near 1e9 that spread by 0.1,
+// a hundred thousand of them) keep their digits, as in the report's own
+// least-squares line, whose slope is the first of the six.
 #include <algorithm>
 #include <array>
 #include <cmath>
 
 #include "SumtrixLib/Sumtrix.hpp"
+#include "far_means.hpp"
 #include "fault_watch.hpp"
 #include "step_paths.hpp"
 
@@ -56,19 +63,21 @@ bool slopesAtOnce(const BoundedArray<double>& XArray, const BoundedArray<double>
     const double* const y = &YArray(1);
     FaultWatch f;
     const double N = static_cast<double>(n);
-    double Sx = 0.0, Sy = 0.0;
+    AccurateSum Sx, Sy;
     for (std::int32_t i = 0; i < n; ++i) {
-        Sx = f.add(Sx, x[i]);
-        Sy = f.add(Sy, y[i]);
+        Sx.addAs(x[i], f.add(Sx.sum, x[i]));
+        Sy.addAs(y[i], f.add(Sy.sum, y[i]));
     }
-    const double xbar = f.div(Sx, N);
-    const double ybar = f.div(Sy, N);
-    // dx(i) and dy(i) are x[i] - xbar and y[i] - ybar, formed again where
-    // they are needed instead of kept in arrays.
+    const double xbar = f.div(Sx.value(), N);
+    const double ybar = f.div(Sy.value(), N);
+    const double xRest = f.result(Sx.meanResidual(xbar, N));
+    const double yRest = f.result(Sy.meanResidual(ybar, N));
+    // dx(i) and dy(i) are x[i] - xbar - xRest and y[i] - ybar - yRest,
+    // formed again where they are needed instead of kept in arrays.
     double Sxx = 0.0, Syy = 0.0, Sxy = 0.0;
     for (std::int32_t i = 0; i < n; ++i) {
-        const double dx = f.sub(x[i], xbar);
-        const double dy = f.sub(y[i], ybar);
+        const double dx = f.sub(x[i], xbar) - xRest;
+        const double dy = f.sub(y[i], ybar) - yRest;
         Sxx = f.add(Sxx, f.sq(dx));
         Syy = f.add(Syy, f.sq(dy));
         Sxy = f.add(Sxy, f.mul(dx, dy));
@@ -89,14 +98,14 @@ bool slopesAtOnce(const BoundedArray<double>& XArray, const BoundedArray<double>
     b[5] = sgn * f.sqrt(f.mul(b[1], b[2]));
     b[6] = f.result(0.5 * (b[1] + b[2]));
     for (int j = 1; j <= 6; ++j)
-        a[j] = f.sub(ybar, f.mul(xbar, b[j]));
+        a[j] = f.sub(ybar, f.mul(xbar, b[j])) + (yRest - b[j] * xRest);
     const double gam1 = f.div(b[3], f.mul(b[1] + b[2], root12));
     const double gam2 = f.div(b[4], f.sqrt(f.add(4.0 * f.sq(b[1]), f.sq(b[1] * b[2] - 1.0))));
 
     double sum1 = 0.0, sum2 = 0.0, sum3 = 0.0;
     for (std::int32_t i = 0; i < n; ++i) {
-        const double dx = x[i] - xbar;
-        const double dy = y[i] - ybar;
+        const double dx = (x[i] - xbar) - xRest;
+        const double dy = (y[i] - ybar) - yRest;
         const double r1 = dy - f.mul(b[1], dx);
         const double r2 = dy - f.mul(b[2], dx);
         sum1 = f.add(sum1, f.sq(f.mul(dx, r1)));
@@ -124,8 +133,8 @@ bool slopesAtOnce(const BoundedArray<double>& XArray, const BoundedArray<double>
     for (int j = 1; j <= 6; ++j)
         sa[j] = sigintercept(j);
     for (std::int32_t i = 0; i < n; ++i) {
-        const double dx = x[i] - xbar;
-        const double dy = y[i] - ybar;
+        const double dx = (x[i] - xbar) - xRest;
+        const double dy = (y[i] - ybar) - yRest;
         const double r1 = dy - f.mul(b[1], dx);
         const double r2 = dy - f.mul(b[2], dx);
         const double t1 = f.div(f.mul(r1, dx), Sxx);
@@ -169,7 +178,8 @@ void slopesStepByStep(const BoundedArray<double>& XArray, const BoundedArray<dou
                       BoundedArray<double>& intercept, BoundedArray<double>& slope,
                       BoundedArray<double>& sigintercept, BoundedArray<double>& sigslope)
 {
-    double Sx = 0.0, Sy = 0.0, xbar = 0.0, ybar = 0.0;
+    AccurateSum Sx, Sy;
+    double xbar = 0.0, ybar = 0.0, xRest = 0.0, yRest = 0.0;
     double Sxx = 0.0, Syy = 0.0, Sxy = 0.0;
     double sgn = 0.0, gam1 = 0.0, gam2 = 0.0, cov = 0.0;
     double sum1 = 0.0, sum2 = 0.0, sum3 = 0.0;
@@ -182,19 +192,21 @@ void slopesStepByStep(const BoundedArray<double>& XArray, const BoundedArray<dou
                                                     YArray.allocated() ? YArray.ubound() : 0));
 
     for (std::int32_t i = 1; i <= last; ++i) {
-        statement([&] { Sx = checkedAdd(Sx, XArray(i)); });
-        statement([&] { Sy = checkedAdd(Sy, YArray(i)); });
+        statement([&] { Sx.add(XArray(i)); });
+        statement([&] { Sy.add(YArray(i)); });
     }
-    statement([&] { xbar = checkedDiv(Sx, N); });
-    statement([&] { ybar = checkedDiv(Sy, N); });
+    statement([&] { xbar = checkedDiv(Sx.value(), N); });
+    statement([&] { ybar = checkedDiv(Sy.value(), N); });
+    statement([&] { xRest = checkedResult(Sx.meanResidual(xbar, N)); });
+    statement([&] { yRest = checkedResult(Sy.meanResidual(ybar, N)); });
 
     // Deviations from the means; element 0 is never used.
     BoundedArray<double> dx, dy;
     statement([&] { dx.redim(0, last); });
     statement([&] { dy.redim(0, last); });
     for (std::int32_t i = 1; i <= last; ++i) {
-        statement([&] { const double v = checkedSub(XArray(i), xbar); dx(i) = v; });
-        statement([&] { const double v = checkedSub(YArray(i), ybar); dy(i) = v; });
+        statement([&] { const double v = checkedSub(XArray(i), xbar) - xRest; dx(i) = v; });
+        statement([&] { const double v = checkedSub(YArray(i), ybar) - yRest; dy(i) = v; });
         statement([&] { Sxx = checkedAdd(Sxx, sq(dx(i))); });
         statement([&] { Syy = checkedAdd(Syy, sq(dy(i))); });
         statement([&] { Sxy = checkedAdd(Sxy, checkedMul(dx(i), dy(i))); });
@@ -224,7 +236,10 @@ void slopesStepByStep(const BoundedArray<double>& XArray, const BoundedArray<dou
     statement([&] { const double v = checkedResult(0.5 * (slope(1) + slope(2))); slope(6) = v; });
 
     for (std::int32_t j = 1; j <= 6; ++j)
-        statement([&] { const double v = checkedSub(ybar, checkedMul(xbar, slope(j))); intercept(j) = v; });
+        statement([&] {
+            const double v = checkedSub(ybar, checkedMul(xbar, slope(j))) + (yRest - slope(j) * xRest);
+            intercept(j) = v;
+        });
 
     statement([&] {
         const double b1 = slope(1), b2 = slope(2), b3 = slope(3);

@@ -3,6 +3,7 @@
 // coefficients; then the generalized coefficients of King and Chinchilli
 // for seven distance functions.
 #include <cmath>
+#include <initializer_list>
 
 #include "SumtrixLib/Sumtrix.hpp"
 #include "core/evaluation/report_sections.hpp"
@@ -37,6 +38,18 @@ void decideWithoutSpread(double coefficient, double se, double& z, double& p)
     p = decided.P;
 }
 
+// Fisher's z of a coefficient is defined strictly between -1 and 1. One
+// that rounding put at or beyond 1 (a near-perfect agreement beside a far
+// point) has no transformed rows, rather than what the library left of
+// them: a standard error divided by 1 - c^2 <= 0 is infinite or negative.
+void noFisherZBeyondOne(double coefficient, std::initializer_list<double*> transformed)
+{
+    if (std::fabs(coefficient) < 1)
+        return;
+    for (double* v : transformed)
+        *v = NotComputed;
+}
+
 } // namespace
 
 void writeConcordanceSection(EvaluationContext& ctx)
@@ -59,6 +72,10 @@ void writeConcordanceSection(EvaluationContext& ctx)
         c.zll95 = c.zul95 = c.rc;
         c.Grzll95 = c.Grzul95 = c.Gr;
     }
+    noFisherZBeyondOne(c.rc, {&c.trc, &c.SEtrc, &c.ztrc, &c.pztrc, &c.ztrcll95_1, &c.ztrcul95_1, &c.ztrcll95_2,
+                              &c.ztrcul95_2});
+    noFisherZBeyondOne(c.Gr, {&c.tGr, &c.SEtGr, &c.tGrz, &c.ptGrz, &c.ztGrll95_1, &c.ztGrll95_2, &c.ztGrul95_1,
+                              &c.ztGrul95_2});
     decideWithoutSpread(c.rc, c.SErc, c.z, c.pz);
     decideWithoutSpread(c.Gr, c.SEGr, c.Grz, c.pGrz);
 

@@ -120,12 +120,15 @@ TEST(DoubleRange, FiguresOfTheIssueData)
          {{"Ave(X/Y)", "Ave(X/Y)     :    2.50000"}, {"SD(X/Y)", "SD(X/Y)      :    1.00000"}}},
         // Lin's rc of a near model with a point 1e12 away rounds to 1; its
         // z, whose standard error is of the size of rounding, is too wide
-        // for its cell, never 0 with P = 1.
+        // for its cell, never 0 with P = 1. Liao's Gr rounds to just above
+        // 1: no Fisher z, and no standard error of it (1 - Gr^2 < 0 made
+        // it negative).
         {"Lin's z beside a far point",
          {{1, 0.996}, {2, 2.004}, {3, 3.003}, {4, 3.996}, {5, 5.004}, {6, 5.997}, {7, 7.003}, {8, 7.996},
           {9, 9.004}, {10, 9.997}, {11, 11.009}, {1e12, 1e12}},
          {{"rc ± SE rc", "rc ± SE rc           :    1.00000 ±    0.00000"},
-          {"Z-value (P-Value)    :", "Z-value (P-Value)    :        n/a (   0.00001 )"}}},
+          {"Z-value (P-Value)    :", "Z-value (P-Value)    :        n/a (   0.00001 )"},
+          {"Transformed Gr ± SE Gr", "Transformed Gr ± SE Gr              :        n/a ±        n/a"}}},
         // numpy: 0.262992 for the squared distance of the data scaled to 1.
         {"generalized concordance at 1e308",
          gccc,

@@ -9,7 +9,9 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/model_comparison.hpp"
@@ -148,8 +150,10 @@ namespace {
 // 100,000 pairs near 1e9 with four decimals (tools/oracles/far_pearson.py,
 // exact arithmetic on the doubles as read): the report's t of r and Lin's z
 // are within 1e-6 of exact. 1 - r^2 and 1 - rc^2 are about 0.01, so both
-// magnify an error of the means a hundred times.
-TEST(FarFromZero, HundredThousandRowsKeepTheTestOfR)
+// magnify an error of the means a hundred times. The intercepts of the two
+// least-squares lines, a = mean Y - b mean X, magnify an error of the slope
+// 1e9 times: a plain mean moved them by thousands.
+TEST(FarFromZero, HundredThousandRowsKeepTheTestOfRAndTheLines)
 {
     constexpr int n = 100000;
     for (const FarPearsonCase& c : kFarPearsonCases) {
@@ -169,6 +173,7 @@ TEST(FarFromZero, HundredThousandRowsKeepTheTestOfR)
         const QString text = run(m, [](EvaluationSettings& s) {
                                  s.sections.parameterTests = true;
                                  s.sections.concordance = true;
+                                 s.sections.olsSls = true;
                              }).report;
         const QString tLine = lineOf(text, QStringLiteral("H0: r = 0"));
         const QStringList t = numbersAfter(tLine, QStringLiteral("H0: r = 0"));
@@ -178,5 +183,18 @@ TEST(FarFromZero, HundredThousandRowsKeepTheTestOfR)
         const QStringList z = numbersAfter(zLine, QStringLiteral("Z-value (P-Value)"));
         ASSERT_FALSE(z.isEmpty()) << zLine.toStdString();
         EXPECT_NEAR(z[0].toDouble(), c.z, 1e-6 * c.z) << zLine.toStdString();
+        // The intercepts print as many decimals as their cells leave (none
+        // for -10161222): a, its SD, P, then b.
+        static const QRegularExpression number(QStringLiteral("-?[0-9]+(\\.[0-9]+)?"));
+        for (const auto& [label, a, b] : {std::tuple{"OLS (Y/X)/Vertical LS", c.a1, c.b1},
+                                          std::tuple{"OLS (X/Y)/Horizontal LS", c.a2, c.b2}}) {
+            const QString line = lineOf(text, QString::fromUtf8(label));
+            QStringList v;
+            for (auto it = number.globalMatch(line.mid(qsizetype(std::strlen(label)))); it.hasNext();)
+                v << it.next().captured();
+            ASSERT_GE(v.size(), 4) << line.toStdString();
+            EXPECT_TRUE(printedAs(v[0], a)) << line.toStdString() << " (exact " << a << ")";
+            EXPECT_TRUE(printedAs(v[3], b)) << line.toStdString() << " (exact " << b << ")";
+        }
     }
 }
