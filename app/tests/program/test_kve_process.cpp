@@ -1244,15 +1244,23 @@ public:
     // The first window shown whose caption matches `pattern`, waiting for
     // it to come up (a KVE started on a dataset shows it after the
     // evaluation, which a busy machine under the sanitizers takes its time
-    // over); empty when none did.
+    // over); empty when none did. The search is tried again until it finds
+    // one: xdotool gives up at once (an X error) when a window it looks at
+    // goes away meanwhile, as windows of a KVE that is starting do.
     QString window(const QString& pattern) const
     {
-        return run(QStringLiteral("xdotool"),
-                   {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                    QStringLiteral("--name"), pattern},
-                   120000)
-            .section(QLatin1Char('\n'), 0, 0)
-            .trimmed();
+        QElapsedTimer waited;
+        waited.start();
+        do {
+            const QString found = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                                  QStringLiteral("--name"), pattern})
+                                      .section(QLatin1Char('\n'), 0, 0)
+                                      .trimmed();
+            if (!found.isEmpty())
+                return found;
+            QThread::msleep(100);
+        } while (waited.elapsed() < 120000);
+        return QString();
     }
 
     // Brings the window up and clicks into it at (x, y).
