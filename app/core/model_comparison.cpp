@@ -469,7 +469,9 @@ double aicProbability(double DAIC)
     return std::isnan(DAIC) ? NaN : 1.0 / (1.0 + std::exp(DAIC / 2.0));
 }
 
-ComparisonResults computeComparison(const ComparisonData& data)
+namespace {
+
+ComparisonResults computeInRange(const ComparisonData& data)
 {
     SumtrixLib::Sumtrix& lib = sumtrix();
     const int n = data.n;
@@ -554,6 +556,51 @@ ComparisonResults computeComparison(const ComparisonData& data)
             p.pDAIC = aicProbability(p.DAIC);
         }
     }
+    return res;
+}
+
+} // namespace
+
+// Data near the ends of the double range are compared as the data times a
+// power of two, 2^scale (exact), that brings them where no sum, square or
+// product of theirs overflows or underflows, as the evaluation does: the
+// figures without units are those of the data as read; the means, SDs,
+// medians and mean biases are brought back by 2^-scale and the MSEPs by
+// 2^-2 scale, where they print "n/a" when beyond the double range and 0
+// when below it; the AIC of residuals 2^scale larger is n ln(2^2 scale)
+// larger. The best models are chosen before the figures are brought back,
+// where none has yet vanished below the double range.
+ComparisonResults computeComparison(const ComparisonData& data)
+{
+    double largest = 0;
+    for (int t = 1; t <= data.n; ++t) {
+        largest = std::max(largest, std::fabs(data.Y(t)));
+        for (const BoundedArray<double>& x : data.X)
+            largest = std::max(largest, std::fabs(x(t)));
+    }
+    const int scale = SumtrixLib::sumScaleFor(largest);
+    if (scale == 0)
+        return computeInRange(data);
+
+    ComparisonData scaled = data;
+    for (BoundedArray<double>* a : {&scaled.Y})
+        for (double& v : a->data())
+            v = std::ldexp(v, scale);
+    for (BoundedArray<double>& x : scaled.X)
+        for (double& v : x.data())
+            v = std::ldexp(v, scale);
+    ComparisonResults res = computeInRange(scaled);
+    const auto asRead = [scale](double& v, int power) { v = std::ldexp(v, -power * scale); };
+    for (double* v : {&res.obsMean, &res.obsSd, &res.obsMedian})
+        asRead(*v, 1);
+    for (ModelIndexes& m : res.models) {
+        for (double* v : {&m.mean, &m.sd, &m.median, &m.MB})
+            asRead(*v, 1);
+        asRead(m.MSEP, 2);
+        m.AIC = finiteOrNaN(m.AIC - data.n * (2.0 * scale) * std::log(2.0));
+    }
+    for (PairStatistics& p : res.pairs)
+        asRead(p.msepMean, 2);
     return res;
 }
 

@@ -25,12 +25,9 @@ int sumScale(const EvaluationData& data)
     for (const SumtrixLib::BoundedArray<double>* a : {&data.X, &data.Y})
         for (std::int32_t i = 1; i <= data.N; ++i)
             largest = std::max(largest, std::fabs((*a)(i)));
-    // Within these bounds a fourth power of a value or of a deviation
-    // (kurtosis, the concordances' variances of variances), summed over
-    // millions of rows, stays far inside the double range.
-    if (largest == 0 || (largest >= std::ldexp(1.0, -128) && largest <= std::ldexp(1.0, 128)))
-        return 0;
-    return largest > 1 ? 127 - std::ilogb(largest) : -std::ilogb(largest);
+    // A fourth power of a value or of a deviation (kurtosis, the
+    // concordances' variances of variances) stays in range too.
+    return SumtrixLib::sumScaleFor(largest);
 }
 
 void scaleForSums(EvaluationData& data)

@@ -86,6 +86,12 @@ ComparisonData formulaData()
                                          << ")";
 }
 
+// Twenty observations with two decimals, and the errors of two models.
+const std::vector<double> TwentyObservations = {5.27, 4.06, 7.56, 3.51, 6.75, 5.56, 3.41, 6.55, 3.26, 6.04,
+                                                3.49, 3.63, 5.97, 8.79, 3.87, 4.56, 7.39, 9.63, 7.04, 5.78};
+const std::vector<double> TwentyErrors = {0.31, -0.22, 0.15, -0.41, 0.27, 0.05, -0.12, 0.33, -0.29, 0.18,
+                                          -0.07, 0.22, -0.35, 0.41, -0.16, 0.09, -0.25, 0.12, 0.38, -0.19};
+
 // List items 1, 3 and 4 ticked (item 2 takes no part), named relative to
 // the test folder so that the legend does not depend on the checkout.
 std::vector<ModelFile> fixtureModels()
@@ -324,10 +330,8 @@ TEST(ModelComparison, ConstantAndExactModelsGiveTheComparisonOfTheirWholeNumberT
     // so their correlation with anything is NA too. Each value that R or
     // exact arithmetic leaves undefined is NaN in both, and the same
     // values are defined in both.
-    const std::vector<double> obs = {5.27, 4.06, 7.56, 3.51, 6.75, 5.56, 3.41, 6.55, 3.26, 6.04,
-                                     3.49, 3.63, 5.97, 8.79, 3.87, 4.56, 7.39, 9.63, 7.04, 5.78};
-    const std::vector<double> noise = {0.31, -0.22, 0.15, -0.41, 0.27, 0.05, -0.12, 0.33, -0.29, 0.18,
-                                       -0.07, 0.22, -0.35, 0.41, -0.16, 0.09, -0.25, 0.12, 0.38, -0.19};
+    const std::vector<double>& obs = TwentyObservations;
+    const std::vector<double>& noise = TwentyErrors;
     const auto twins = [&](double scale) {
         const auto read = [&](const std::function<double(std::size_t)>& f) {
             std::vector<double> v;
@@ -374,6 +378,63 @@ TEST(ModelComparison, ConstantAndExactModelsGiveTheComparisonOfTheirWholeNumberT
         // difference is certain (P 0), not a t test of rounding.
         EXPECT_NEAR(res->pair(1, 4).msepMean, -3.0 * (res == &whole ? 1e4 : 1), 1e-9);
         EXPECT_EQ(res->pair(1, 4).msepP, 0.0);
+    }
+}
+
+TEST(ModelComparison, TheEndsOfTheDoubleRangeGiveTheComparisonOfTheSameDataInRange)
+{
+    // The models of the test above, every value times `scale` / 100 (each
+    // product a double). At the ends of the double range the comparison is that of
+    // the data times a power of two: its report is the one the same data
+    // give near 1e-30 or 1e30, where no sum leaves the range (the means,
+    // SDs and MSEPs print 0 or "n/a" alike), but for the AIC, which grows
+    // by 2 n ln(scale). Its sums of squares once underflowed or overflowed:
+    // a CCC of 0.000 at 1e-150, an SD of 0.0000 at 1e300.
+    const std::vector<double>& obs = TwentyObservations;
+    const std::vector<double>& noise = TwentyErrors;
+    const auto scaled = [&](double scale) {
+        scale /= 100;   // the largest value times 1.7e308 a double
+        std::vector<double> y;
+        std::vector<std::vector<double>> xs(5);
+        for (std::size_t i = 0; i < obs.size(); ++i) {
+            y.push_back(obs[i] * scale);
+            xs[0].push_back((obs[i] + noise[i]) * scale);
+            xs[1].push_back((obs[i] + 1) * scale);
+            xs[2].push_back(5.6 * scale);
+            xs[3].push_back((0.9 * obs[i] + 0.8 + noise[i] / 2) * scale);
+            xs[4].push_back((obs[i] + 2) * scale);
+        }
+        return dataOf(y, xs);
+    };
+    // The report's lines, each model's AIC (its last cell) taken off.
+    const auto lines = [](const ComparisonData& d, const ComparisonResults& r) {
+        static const QRegularExpression modelRow(QStringLiteral("^ +[0-9]+  : "));
+        static const QRegularExpression lastCell(QStringLiteral(" +\\S+$"));
+        QStringList out = formatReport(d, r, ComparisonOptions{}, FixedClock).split(QStringLiteral("\r\n"));
+        for (QString& l : out)
+            if (modelRow.match(l).hasMatch())
+                l.remove(lastCell);
+        return out;
+    };
+    const int n = static_cast<int>(obs.size());
+    for (const double inRangeScale : {1e-30, 1e30}) {
+        const ComparisonData inRangeData = scaled(inRangeScale);
+        const ComparisonResults inRange = computeComparison(inRangeData);
+        const QStringList expected = lines(inRangeData, inRange);
+        for (const double scale : inRangeScale < 1 ? std::vector<double>{1e-300, 1e-250, 1e-150}
+                                           : std::vector<double>{1e150, 1e300, 1.7e308}) {
+            SCOPED_TRACE(scale);
+            const ComparisonData d = scaled(scale);
+            const ComparisonResults res = computeComparison(d);
+            const QStringList got = lines(d, res);
+            ASSERT_EQ(got.size(), expected.size());
+            for (qsizetype i = 0; i < got.size(); ++i)
+                EXPECT_EQ(got[i].toStdString(), expected[i].toStdString()) << "line " << i;
+            EXPECT_EQ(res.best, inRange.best);
+            for (std::size_t m = 0; m < res.models.size(); ++m)
+                EXPECT_TRUE(near(res.models[m].AIC, inRange.models[m].AIC + 2 * n * std::log(scale / inRangeScale), 1e-9))
+                    << "model " << m + 1;
+        }
     }
 }
 

@@ -379,4 +379,18 @@ inline DecidedTest testWithoutSpread(double difference, bool differenceIsZero)
     return t;
 }
 
+// The power p for which values times 2^p (an exact scaling) have sums of
+// squares and of fourth powers, over millions of rows, far inside the double
+// range, `largest` their largest magnitude: 0 for values within 2^-128 ..
+// 2^128 or all 0; small values are brought up to [1, 2), large values down
+// to [2^127, 2^128) only, so that their small values keep their digits
+// (those below 2^-180 of the largest would vanish if it were brought to 1).
+inline int sumScaleFor(double largest)
+{
+    if (largest == 0 || !std::isfinite(largest)
+        || (largest >= std::ldexp(1.0, -128) && largest <= std::ldexp(1.0, 128)))
+        return 0;
+    return largest > 1 ? 127 - std::ilogb(largest) : -std::ilogb(largest);
+}
+
 } // namespace SumtrixLib
