@@ -77,9 +77,13 @@ IntervalRow intervalsAt(const IntervalFit& fit, double xi)
 }
 
 void Sumtrix::STAT_CPI(double a, double b, std::int32_t n, const BoundedArray<double>& x,
-                       const BoundedArray<double>& y, double& Prob, std::string& t)
+                       const BoundedArray<double>& y, double& Prob, std::string& t, int scale, bool onTheLine)
 {
-    const IntervalFit fit = fitIntervals(*this, a, b, n, x, y, Prob);
+    IntervalFit fit = fitIntervals(*this, a, b, n, x, y, Prob);
+    if (onTheLine)
+        fit.SSE = fit.MSE = 0.0;
+    // A value in the data's units to the power `power`.
+    const auto asRead = [scale](double v, int power = 1) { return std::ldexp(v, -power * scale); };
     // Every number goes through the library's own fixed-width formatter,
     // right-aligned.
     const auto cell = [this](double value, std::int32_t width, std::int32_t dec) {
@@ -96,9 +100,9 @@ void Sumtrix::STAT_CPI(double a, double b, std::int32_t n, const BoundedArray<do
     // by the formatter's own writer (the same text as FormatOutput).
     constexpr std::size_t RowLength = 117;
     t.reserve(t.size() + static_cast<std::size_t>(n) * RowLength + 1024);
-    const auto put = [&t](double value, std::int32_t width, std::int32_t dec) {
+    const auto put = [&t, &asRead](double value, std::int32_t width, std::int32_t dec) {
         char field[16];
-        t.append(field, FormatFixedWidthTo(field, value, width, dec));
+        t.append(field, FormatFixedWidthTo(field, asRead(value), width, dec));
         t += ' ';
     };
     std::int32_t ciCount = 0;
@@ -112,7 +116,7 @@ void Sumtrix::STAT_CPI(double a, double b, std::int32_t n, const BoundedArray<do
         put(x(i), 10, 4);
         put(y(i), 10, 4);
         put(row.pred, 10, 4);
-        put(y(i) - row.pred, 8, 4);
+        put(onTheLine ? 0.0 : y(i) - row.pred, 8, 4);
         put(row.sc, 8, 4);
         put(row.lowerCI, 9, 4);
         put(row.upperCI, 9, 4);
@@ -130,13 +134,15 @@ void Sumtrix::STAT_CPI(double a, double b, std::int32_t n, const BoundedArray<do
          + cell(100.0 * ciCount / n, 6, 2) + "%)" + LineBreak;
     t += "Number of PI intervals different from zero: " + cell(piCount, 5, 0) + " ("
          + cell(100.0 * piCount / n, 6, 2) + "%)" + LineBreak + LineBreak;
-    t += "Sum of squared residuals: " + cell(fit.SSE, 10, 5) + LineBreak;
+    t += "Sum of squared residuals: " + cell(asRead(fit.SSE, 2), 10, 5) + LineBreak;
 
     const double ym = fit.MeanX * b + a;
     const double hc = fit.tq * std::sqrt(fit.MSE / n);
     const double hp = fit.tq * std::sqrt((1.0 / n + 1.0) * fit.MSE);
-    t += "Confidence Interval of the X mean: " + cell(ym - hc, 10, 5) + " to " + cell(ym + hc, 10, 5) + LineBreak;
-    t += "Prediction Interval of the X mean: " + cell(ym - hp, 10, 5) + " to " + cell(ym + hp, 10, 5) + LineBreak;
+    t += "Confidence Interval of the X mean: " + cell(asRead(ym - hc), 10, 5) + " to " + cell(asRead(ym + hc), 10, 5)
+         + LineBreak;
+    t += "Prediction Interval of the X mean: " + cell(asRead(ym - hp), 10, 5) + " to " + cell(asRead(ym + hp), 10, 5)
+         + LineBreak;
 }
 
 } // namespace SumtrixLib

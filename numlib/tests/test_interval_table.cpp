@@ -153,6 +153,49 @@ TEST(IntervalTable, GoldenTextWithALimitExactlyZero)
     EXPECT_EQ(intervalsAt(fitIntervals(s, a, 0, 4, x, base1(yv), P), 0).lowerCI, 0.0);
 }
 
+TEST(IntervalTable, DataTimesAPowerOfTwoPrintTheTableOfTheirOwnUnits)
+{
+    // Points times 2^-1040 (subnormal: their squares vanish) and 2^1000
+    // (their squares overflow) fail as they are; handed over times 2^1040
+    // and 2^-1000, that is as the points near 1, with that scale, they give
+    // the table of the points near 1 with its values in the data's units:
+    // 0, and "n/a" where a cell cannot hold them.
+    Sumtrix s;
+    const std::vector<double> xv = {1, 2, 3, 4, 5}, yv = {1.2, 1.9, 3.3, 3.8, 5.1};
+    const auto times = [](const std::vector<double>& v, int power) {
+        std::vector<double> out;
+        for (double e : v)
+            out.push_back(std::ldexp(e, power));
+        return base1(out);
+    };
+    double Prob = 0.95;
+    std::string nearOne;
+    s.STAT_CPI(0.1, 0.99, 5, base1(xv), base1(yv), Prob, nearOne);
+    for (const int power : {-1040, 1000}) {
+        SCOPED_TRACE(power);
+        std::string asRead = "kept";
+        const double a = std::ldexp(0.1, power);
+        EXPECT_NE(errorOf([&] { s.STAT_CPI(a, 0.99, 5, times(xv, power), times(yv, power), Prob, asRead); }), 0);
+        std::string scaled;
+        s.STAT_CPI(0.1, 0.99, 5, base1(xv), base1(yv), Prob, scaled, -power);
+        const std::vector<std::string> got = lines(scaled), near = lines(nearOne);
+        ASSERT_EQ(got.size(), near.size());
+        // The heading, the rules and the counts as near 1; each value 0 or
+        // "n/a".
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            if (i < 5 || near[i].find_first_not_of('-') == std::string::npos || near[i].rfind("Number of", 0) == 0) {
+                EXPECT_EQ(got[i], near[i]);
+                continue;
+            }
+            std::istringstream cells(got[i].substr(got[i].find(':') == std::string::npos ? 0 : got[i].find(':') + 1));
+            for (std::string cell; cells >> cell;)
+                if (cell != "*" && cell != "to")
+                    EXPECT_TRUE(power < 0 ? std::strtod(cell.c_str(), nullptr) == 0 : cell == "n/a")
+                        << got[i];
+        }
+    }
+}
+
 TEST(IntervalTable, LayoutAndEveryIntervalAroundZero)
 {
     Sumtrix s;

@@ -97,6 +97,9 @@ void DeviationAnalysis(EvaluationContext& ctx, const BoundedArray<double>& D, do
             for (double* v : {&siga, &sigb, &chi2})
                 if (!std::isnan(*v))
                     *v = 0;
+        // X - Y = -a + (1 - b) X: a line through the origin with the points'.
+        if (zero.line.exact && zero.line.allowsIntercept(0) && !std::isnan(a))
+            a = 0;
         if (zero.line.exact && !zero.X && !zero.constantBias()) {
             r = std::copysign(1.0, 1.0 - zero.line.slope);
             r2 = 1;
@@ -213,17 +216,13 @@ void DeviationAnalysis(EvaluationContext& ctx, const BoundedArray<double>& D, do
                  },
                  [&] {
                      // The library writes the table's numbers: it is given
-                     // the line and the points in the data's units.
+                     // the line and the points times 2^scale, and prints
+                     // them in the data's units. Deviations on an exact line
+                     // have no scatter about it.
                      if (allComputed({a, b})) {
                          double Prob = 1 - alpha;
-                         tableStands = step([&] {
-                             if (data.scale == 0) {
-                                 lib.STAT_CPI(a, b, n, XArray, D, Prob, table);
-                                 return;
-                             }
-                             const BoundedArray<double> x(0, data.asRead(XArray)), d(0, data.asRead(D));
-                             lib.STAT_CPI(asRead(a), b, n, x, d, Prob, table);
-                         });
+                         tableStands = step(
+                             [&] { lib.STAT_CPI(a, b, n, XArray, D, Prob, table, data.scale, zero.line.exact); });
                      }
                  }});
     T.newLine();

@@ -40,7 +40,8 @@ SumtrixLib::RoundingInterval differenceInterval(const BoundedArray<double>& Diff
 
 // The unweighted least-squares line Diff = a + b abscissa. An abscissa
 // without spread (within rounding) has no line; differences on an exact
-// line (`exact`) have standard deviations and a chi-square of 0.
+// line (`exact`) have standard deviations and a chi-square of 0, and the
+// intercept 0 when the line passes through the origin within its rounding.
 DifferenceFit fitDifferences(SumtrixLib::Sumtrix& lib, const BoundedArray<double>& abscissa,
                              const BoundedArray<double>& Diff, std::int32_t n, const BoundedArray<double>& SigX,
                              const BoundedArray<double>& X, const BoundedArray<double>& Y, bool& exact)
@@ -60,6 +61,8 @@ DifferenceFit fitDifferences(SumtrixLib::Sumtrix& lib, const BoundedArray<double
         for (double* v : {&fit.sa, &fit.sb, &fit.chi2})
             if (!std::isnan(*v))
                 *v = 0;
+    if (exact && line.allowsIntercept(0) && !std::isnan(fit.a))
+        fit.a = 0;
     return fit;
 }
 

@@ -150,9 +150,15 @@ void writeMsepBootstrapSection(EvaluationContext& ctx)
                       + QString::number(least, 'f', 0));
         return;
     }
-    const BootstrapResult bs =
+    BootstrapResult bs =
         BootstrapMSEP(ctx.lib, ctx.random, static_cast<std::int32_t>(std::nearbyint(count)), pct, view(d.X), view(d.Y),
                       ctx.moments().MeanX, ctx.moments().MeanY);
+    // A constant bias X - Y = c within rounding gives every sub-sample the
+    // MSEP c² without spread.
+    if (ctx.fit.spreads.constantBias())
+        for (double* v : {&bs.BSMSEPVar, &bs.BSVarMSEP, &bs.BSVarMSEPVar})
+            if (!std::isnan(*v))
+                *v = 0;
     report.line(QStringLiteral("Sub-samples           : ") + F(count, 20, 5));
     report.line(QStringLiteral("Size                  : ") + F(size, 20, 5));
     // The mean MSEP in the data's units squared; the variances of the

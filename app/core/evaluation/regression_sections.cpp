@@ -121,6 +121,17 @@ RegressionStep computeRegression(SumtrixLib::Sumtrix& lib, const EvaluationData&
     // Every method fits points that lie on a flat line with that line.
     if (zero.Y && zero.line.exact && !std::isnan(res.b))
         res.b = 0;
+    // Points on an exact line through the origin (within the rounding of its
+    // intercept, which the slope's rounding times the mean of X makes many
+    // units for data far from 1) have the intercept 0, as the line has no
+    // spread: not a number of that rounding beside an SD of 0.
+    if (zero.line.exact && zero.line.allowsIntercept(0)) {
+        if (!std::isnan(res.a))
+            res.a = 0;
+        for (std::size_t i = 1; i <= 6; ++i)
+            if (!std::isnan(res.intercept[i]))
+                res.intercept[i] = 0;
+    }
 
     // The covariance is added onto what CoVarXY holds.
     m.CoVarXY = 0;
@@ -198,11 +209,27 @@ RegressionStep computeRegression(SumtrixLib::Sumtrix& lib, const EvaluationData&
     if (zero.X || zero.Y)
         for (std::size_t i = 3; i <= 5; ++i)
             res.MSEPComp[i] = NotComputed;
+    // Points on an exact line that is not flat correlate perfectly: Sy is
+    // |b| Sx and r the sign of b. (1 - r²) Sy² is 0, and so is 2 Sx Sy
+    // (1 - r) on a rising line; on a line of slope 1 (Y = X + c) (Sx - Sy)²
+    // and (Sx - r Sy)² are 0 too, and on one of slope -1 (Sx - Sy)². As
+    // computed they are the rounding of the sums, which the size of data far
+    // from 1 turns into any number (262144 at 1e18, "n/a" at 1e298).
+    if (zero.perfectCorrelation()) {
+        const bool rising = zero.line.scaledSlope > 0;
+        const bool slopeOne = zero.line.allowsSlope(1), slopeMinusOne = zero.line.allowsSlope(-1);
+        for (const auto& [k, isZero] : {std::pair{std::size_t{2}, slopeOne || slopeMinusOne}, std::pair{std::size_t{3}, rising},
+                                        std::pair{std::size_t{4}, slopeOne}, std::pair{std::size_t{5}, true}})
+            if (isZero && !std::isnan(res.MSEPComp[k]))
+                res.MSEPComp[k] = 0;
+    }
     // X = Y within rounding: no error of prediction at all.
-    if (zero.noBias())
-        for (double* v : {&res.MSEP, &res.VarMSEP})
-            if (!std::isnan(*v))
-                *v = 0;
+    if (zero.noBias() && !std::isnan(res.MSEP))
+        res.MSEP = 0;
+    // A constant bias X - Y = c within rounding: every squared error is c²,
+    // and they do not spread.
+    if (zero.constantBias() && !std::isnan(res.VarMSEP))
+        res.VarMSEP = 0;
     // Pearson's r² replaces that of the model measures where it is computed.
     // A column without spread has no correlation; points on an exact line
     // that is not flat have |r| = 1, and the test of r = 0 is decided.
@@ -255,6 +282,13 @@ const ResidualRows& EvaluationContext::rows() const
     if (n == 3)
         for (SumtrixLib::BoundedArray<double>* a : {&out.RStdtRes, &out.DFFITS})
             std::fill(a->begin() + 1, a->end(), NotComputed);
+    // The weighed deviance (Y - mean Y)(X - mean X)(X - Y) / (mean X mean Y)
+    // is 0 in every row when a column is one value, not what the rounding
+    // of its mean leaves (thousands for values near 1e20).
+    if (fit.spreads.X || fit.spreads.Y)
+        for (auto v = out.WtDev.begin() + 1; v < out.WtDev.end(); ++v)
+            if (std::isfinite(*v))
+                *v = 0;
     m_residualRows = std::move(out);
     return *m_residualRows;
 }

@@ -292,3 +292,67 @@ TEST(ZeroSpreads, CertainDifferencesAreDecided)
             << lineOf(text, QString::fromUtf8(c.line).left(20)).toStdString();
     }
 }
+
+TEST(ZeroSpreads, FiguresThatAreZeroOrUndefinedStaySoAtEveryScale)
+{
+    // The degenerate cases, and the line X = 3 Y through the origin, with
+    // every decimal written times a power of ten from 1e-300 to 1e300
+    // ("5.27e18"): a figure that is 0 for the decimals (a spread, a
+    // residual, the intercept of a line through the origin) prints 0, or
+    // "n/a" where its cell cannot hold it, and one that does not exist
+    // prints "n/a". As computed, such zeros were the rounding of sums, which
+    // the scale turned into any number: 262144 for (Sx - Sy)^2 at 1e20, an
+    // intercept of -128847 beside an SD of 0, a weighed deviance of
+    // thousands for constant observations, "n/a" at 1e300, and the interval
+    // table of the deviations lost at 1e-300.
+    std::vector<DegenerateCase> cases(std::begin(kDegenerateCases), std::end(kDegenerateCases));
+    std::vector<std::string> thrice;
+    for (const char* y : cases[1].y)
+        thrice.push_back(QString::number(3 * std::stod(y), 'f', 2).toStdString());
+    DegenerateCase throughOrigin{"exact line X = 3 Y", {}, cases[1].y, {}, {}, {}};
+    for (const std::string& x : thrice)
+        throughOrigin.x.push_back(x.c_str());
+    cases.push_back(throughOrigin);
+
+    const Tick tick = [](EvaluationSettings& s) {
+        everything(RegressionMethod::LeastSquares)(s);
+        s.sections.msepBootstrap = true;
+    };
+    static const QRegularExpression figure(QStringLiteral("n/a|-?\\d+(\\.\\d+)?(e[-+]?\\d+)?"));
+    const auto figures = [](const QString& line) {
+        QStringList v;
+        for (const QRegularExpressionMatch& m : figure.globalMatch(line))
+            v << m.captured();
+        return v;
+    };
+    for (const DegenerateCase& c : cases) {
+        const QStringList base = reportOf(sheetOf(c.x, c.y, "0.50"), tick).split(QStringLiteral("\r\n"));
+        for (const int exponent : {-300, -150, -20, 21, 150, 300}) {
+            SCOPED_TRACE(std::string(c.name) + " times 1e" + std::to_string(exponent));
+            const std::string times = "e" + std::to_string(exponent);
+            std::vector<std::string> texts;
+            for (const auto* column : {&c.x, &c.y})
+                for (const char* v : *column)
+                    texts.push_back(v + times);
+            std::vector<const char*> x, y;
+            for (std::size_t i = 0; i < c.x.size(); ++i) {
+                x.push_back(texts[i].c_str());
+                y.push_back(texts[c.x.size() + i].c_str());
+            }
+            const std::string sd = "0.50" + times;
+            const QStringList lines = reportOf(sheetOf(x, y, sd.c_str()), tick).split(QStringLiteral("\r\n"));
+            ASSERT_EQ(lines.size(), base.size());
+            for (qsizetype i = 1; i < lines.size(); ++i) {
+                const QStringList was = figures(base[i]), is = figures(lines[i]);
+                bool holds = was.size() == is.size();
+                for (qsizetype k = 0; holds && k < was.size(); ++k)
+                    if (was[k] == QStringLiteral("n/a"))
+                        holds = is[k] == QStringLiteral("n/a");
+                    else if (was[k].toDouble() == 0)
+                        holds = is[k] == QStringLiteral("n/a") || is[k].toDouble() == 0;
+                EXPECT_TRUE(holds) << "line " << i + 1 << "\n  " << base[i].toStdString() << "\n  "
+                                   << lines[i].toStdString();
+            }
+        }
+    }
+}
