@@ -103,11 +103,39 @@ RegressionStep computeRegression(SumtrixLib::Sumtrix& lib, const EvaluationData&
         }
         break;
     }
-    case RegressionMethod::WeightedLeastSquares:
+    case RegressionMethod::WeightedLeastSquares: {
+        // The fit weighs a point by 1 / (b² SDX² + SDY²) and gives one whose
+        // sum is below 1e-30 the largest weight, as if it had no error: SDs
+        // below about 1e-15 would all count as none (a chi² of 0, every test
+        // P = 1). It runs on the values times a power of two (exact) that
+        // brings the largest SD near 1; the intercept and its SD come back
+        // by the inverse power (but for the fit's mark of an SD it could not
+        // bracket, 1e30), the slope and the chi² have no units.
+        double largestSd = 0;
+        for (const BoundedArray<double>* a : {&SDX, &SDY})
+            for (std::int32_t i = 1; i <= n; ++i)
+                largestSd = std::max(largestSd, std::fabs((*a)(i)));
+        const int power = largestSd > 0 && largestSd < std::ldexp(1.0, -40) ? -std::ilogb(largestSd) : 0;
+        const auto times = [power](const BoundedArray<double>& a) {
+            BoundedArray<double> out = a;
+            for (double& v : out.data())
+                v = std::ldexp(v, power);
+            return out;
+        };
         libraryStep({&res.a, &res.b, &res.siga, &res.sigb, &res.chi2, &res.Q}, [&] {
-            lib.Reg_FitRandomXY(X, Y, SDX, SDY, res.a, res.b, res.siga, res.sigb, res.chi2, res.Q, 1E-30);
+            if (power == 0) {
+                lib.Reg_FitRandomXY(X, Y, SDX, SDY, res.a, res.b, res.siga, res.sigb, res.chi2, res.Q, 1E-30);
+                return;
+            }
+            lib.Reg_FitRandomXY(times(X), times(Y), times(SDX), times(SDY), res.a, res.b, res.siga, res.sigb,
+                                res.chi2, res.Q, 1E-30);
+            constexpr double NotBracketed = 1E30;
+            res.a = std::ldexp(res.a, -power);
+            if (res.siga != NotBracketed)
+                res.siga = std::ldexp(res.siga, -power);
         });
         break;
+    }
     case RegressionMethod::LeastAbsoluteDeviation:
         // Reg_MedFit, naming the rows the line passes through.
         if (!libraryStep({&res.a, &res.b, &res.abdev, &res.chi2}, [&] {

@@ -90,7 +90,7 @@ TEST(DoubleRange, ScaledDataGiveTheReportOfTheSameDataInRange)
     }
 }
 
-TEST(DoubleRange, FiguresOfTheIssueData)
+TEST(DoubleRange, FiguresOfDataAtTheEnds)
 {
     // {pairs, label, the line (or its start) printed}
     struct Case {
@@ -181,5 +181,40 @@ TEST(DoubleRange, DeviationChartHasEveryPoint)
             EXPECT_EQ(points, static_cast<int>(c.rows.size()));
         }
         EXPECT_EQ(charts, 1);
+    }
+}
+
+TEST(DoubleRange, TheWeightedFitOfSmallStandardDeviations)
+{
+    // The weighted fit gives a point whose b² SDX² + SDY² is below 1e-30 the
+    // largest weight, as if it had no error. The sample written times 1e-20
+    // or 1e-30, SDs and all, fits as the sample does: the slope, chi² and
+    // tests are the sample's (SDs near 1e-31 made a chi² of 0 and every
+    // test P = 1).
+    const char* const sd[] = {"0.31", "0.28", "0.35", "0.22", "0.40", "0.26", "0.44", "0.30"};
+    const auto reportAt = [&](const std::string& times) {
+        DataMatrix m(static_cast<int>(kSample.size()) + 1);
+        for (std::size_t i = 0; i < kSample.size(); ++i) {
+            const int r = static_cast<int>(i) + 1;
+            const auto cell = [&](double v) { return QString::number(10 * v, 'f', 2) + QString::fromStdString(times); };
+            m.setText(DataMatrix::ColX, r, cell(kSample[i].first));
+            m.setText(DataMatrix::ColY, r, cell(kSample[i].second));
+            m.setText(DataMatrix::ColSDX, r, QString::fromLatin1(sd[i % 8]) + QString::fromStdString(times));
+            m.setText(DataMatrix::ColSDY, r, QString::fromLatin1(sd[(i + 3) % 8]) + QString::fromStdString(times));
+        }
+        return run(m, [](EvaluationSettings& s) {
+                   s.method = RegressionMethod::WeightedLeastSquares;
+                   s.sections.parameterTests = true;
+               }).report;
+    };
+    const QString atOne = reportAt("");
+    for (const std::string times : {"e-20", "e-30"}) {
+        SCOPED_TRACE(times);
+        const QString small = reportAt(times);
+        for (const char* label : {"Estimate b ± SD", "Chi²  ", "H0: a = 0  ", "H0: b = 0", "H0: b = 1"}) {
+            const QString l = QString::fromUtf8(label);
+            EXPECT_FALSE(lineOf(atOne, l).isEmpty()) << label;
+            EXPECT_EQ(lineOf(small, l), lineOf(atOne, l));
+        }
     }
 }
