@@ -351,9 +351,13 @@ void writeRegressionSection(EvaluationContext& ctx)
     } else {
         const int L = 19;
         const int R = 20;
-        const double q = std::isnan(chi2)
-                             ? NotComputed
-                             : computed([&] { return ctx.lib.Gamma_gammq(static_cast<double>(N - 2) / 2.0, chi2 / 2.0); });
+        // A chi² beyond the double range (data near 1e300 in the data's
+        // units squared) leaves no upper tail.
+        const double q = std::isnan(chi2)   ? NotComputed
+                         : std::isinf(chi2) ? 0.0
+                                            : computed([&] {
+                                                  return ctx.lib.Gamma_gammq(static_cast<double>(N - 2) / 2.0, chi2 / 2.0);
+                                              });
         report.line(field(QStringLiteral("Estimate a"), L, F(asRead(res.a), 10, 5)));
         report.line(field(QStringLiteral("Estimate b"), L, F(res.b, 10, 5)));
         report.line(field(QStringLiteral("Absolute Deviation"), L, F(asRead(res.abdev), 10, 5)));

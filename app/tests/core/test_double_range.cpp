@@ -34,8 +34,10 @@ void everything(EvaluationSettings& s)
 }
 
 // The report of the pairs times `scale`, each product rounded to a double
-// and written with 17 significant digits (the double itself).
-QStringList reportLines(const std::vector<std::pair<double, double>>& pairs, double scale)
+// and written with 17 significant digits (the double itself), fitted by
+// `method`.
+QStringList reportLines(const std::vector<std::pair<double, double>>& pairs, double scale,
+                        RegressionMethod method = RegressionMethod::LeastSquares)
 {
     std::vector<std::string> texts;
     for (const auto& [x, y] : pairs)
@@ -47,7 +49,11 @@ QStringList reportLines(const std::vector<std::pair<double, double>>& pairs, dou
     std::vector<Row> rows;
     for (std::size_t i = 0; i < pairs.size(); ++i)
         rows.push_back({texts[2 * i].c_str(), texts[2 * i + 1].c_str()});
-    QStringList lines = report(rows, everything).split(QStringLiteral("\r\n"));
+    const Tick tick = [method](EvaluationSettings& s) {
+        everything(s);
+        s.method = method;
+    };
+    QStringList lines = report(rows, tick).split(QStringLiteral("\r\n"));
     lines.removeFirst();   // the header's date line holds the file name only
     return lines;
 }
@@ -87,6 +93,23 @@ TEST(DoubleRange, ScaledDataGiveTheReportOfTheSameDataInRange)
             EXPECT_FALSE(lineOf(lines.join(QStringLiteral("\r\n")), l).isEmpty()) << label;
             EXPECT_EQ(lineOf(lines.join(QStringLiteral("\r\n")), l), lineOf(atOne.join(QStringLiteral("\r\n")), l));
         }
+    }
+}
+
+TEST(DoubleRange, TheMedianLineOfScaledDataIsThatOfTheSameDataInRange)
+{
+    // As above, fitted by the least-absolute-deviation line, whose chi² is
+    // in the data's units squared: beyond the double range at 1e308, it
+    // leaves no upper tail (Q 0.00001, as at 1e30), not "n/a".
+    const RegressionMethod median = RegressionMethod::LeastAbsoluteDeviation;
+    const QStringList small = reportLines(kSample, 1e-30, median), large = reportLines(kSample, 1e30, median);
+    for (const double scale : {1e-300, 1e-150, 1e150, 1e308}) {
+        SCOPED_TRACE(scale);
+        const QStringList lines = reportLines(kSample, scale, median);
+        const QStringList& in = scale < 1 ? small : large;
+        ASSERT_EQ(lines.size(), in.size());
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            EXPECT_EQ(lines[i], in[i]) << "line " << i;
     }
 }
 
