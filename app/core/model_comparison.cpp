@@ -583,12 +583,9 @@ ComparisonResults computeComparison(const ComparisonData& data)
         return computeInRange(data);
 
     ComparisonData scaled = data;
-    for (BoundedArray<double>* a : {&scaled.Y})
-        for (double& v : a->data())
-            v = std::ldexp(v, scale);
+    SumtrixLib::scaleByPowerOfTwo(scaled.Y, scale);
     for (BoundedArray<double>& x : scaled.X)
-        for (double& v : x.data())
-            v = std::ldexp(v, scale);
+        SumtrixLib::scaleByPowerOfTwo(x, scale);
     ComparisonResults res = computeInRange(scaled);
     const auto asRead = [scale](double& v, int power) { v = std::ldexp(v, -power * scale); };
     for (double* v : {&res.obsMean, &res.obsSd, &res.obsMedian})

@@ -36,8 +36,7 @@ void scaleForSums(EvaluationData& data)
     if (data.scale == 0)
         return;
     for (SumtrixLib::BoundedArray<double>* a : {&data.X, &data.SDX, &data.Y, &data.SDY})
-        for (double& v : a->data())
-            v = std::ldexp(v, data.scale);
+        SumtrixLib::scaleByPowerOfTwo(*a, data.scale);
 }
 
 bool libraryStep(const std::vector<double*>& outputs, const std::function<void()>& call)

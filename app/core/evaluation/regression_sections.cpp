@@ -116,11 +116,9 @@ RegressionStep computeRegression(SumtrixLib::Sumtrix& lib, const EvaluationData&
             for (std::int32_t i = 1; i <= n; ++i)
                 largestSd = std::max(largestSd, std::fabs((*a)(i)));
         const int power = largestSd > 0 && largestSd < std::ldexp(1.0, -40) ? -std::ilogb(largestSd) : 0;
-        const auto times = [power](const BoundedArray<double>& a) {
-            BoundedArray<double> out = a;
-            for (double& v : out.data())
-                v = std::ldexp(v, power);
-            return out;
+        const auto times = [power](BoundedArray<double> a) {
+            SumtrixLib::scaleByPowerOfTwo(a, power);
+            return a;
         };
         libraryStep({&res.a, &res.b, &res.siga, &res.sigb, &res.chi2, &res.Q}, [&] {
             if (power == 0) {

@@ -393,4 +393,12 @@ inline int sumScaleFor(double largest)
     return largest > 1 ? 127 - std::ilogb(largest) : -std::ilogb(largest);
 }
 
+// Every element of `a` times 2^power, which is exact while the values stay
+// normal doubles.
+inline void scaleByPowerOfTwo(BoundedArray<double>& a, int power)
+{
+    for (double& v : a.data())
+        v = std::ldexp(v, power);
+}
+
 } // namespace SumtrixLib
