@@ -572,29 +572,26 @@ ComparisonResults computeInRange(const ComparisonData& data)
 // where none has yet vanished below the double range.
 ComparisonResults computeComparison(const ComparisonData& data)
 {
-    double largest = 0;
-    for (int t = 1; t <= data.n; ++t) {
-        largest = std::max(largest, std::fabs(data.Y(t)));
-        for (const BoundedArray<double>& x : data.X)
-            largest = std::max(largest, std::fabs(x(t)));
-    }
-    const int scale = SumtrixLib::sumScaleFor(largest);
-    if (scale == 0)
+    double largest = SumtrixLib::largestMagnitude({&data.Y}, data.n);
+    for (const BoundedArray<double>& x : data.X)
+        largest = std::max(largest, SumtrixLib::largestMagnitude({&x}, data.n));
+    const SumtrixLib::PowerOfTwoScale scale{SumtrixLib::sumScaleFor(largest)};
+    if (scale.none())
         return computeInRange(data);
 
     ComparisonData scaled = data;
-    SumtrixLib::scaleByPowerOfTwo(scaled.Y, scale);
+    scale.apply(scaled.Y);
     for (BoundedArray<double>& x : scaled.X)
-        SumtrixLib::scaleByPowerOfTwo(x, scale);
+        scale.apply(x);
     ComparisonResults res = computeInRange(scaled);
-    const auto asRead = [scale](double& v, int power) { v = std::ldexp(v, -power * scale); };
+    const auto asRead = [&scale](double& v, int units) { v = scale.asRead(v, units); };
     for (double* v : {&res.obsMean, &res.obsSd, &res.obsMedian})
         asRead(*v, 1);
     for (ModelIndexes& m : res.models) {
         for (double* v : {&m.mean, &m.sd, &m.median, &m.MB})
             asRead(*v, 1);
         asRead(m.MSEP, 2);
-        m.AIC = finiteOrNaN(m.AIC - data.n * (2.0 * scale) * std::log(2.0));
+        m.AIC = finiteOrNaN(m.AIC - data.n * (2.0 * scale.power) * std::log(2.0));
     }
     for (PairStatistics& p : res.pairs)
         asRead(p.msepMean, 2);

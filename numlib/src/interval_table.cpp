@@ -64,7 +64,9 @@ IntervalFit fitIntervals(Sumtrix& s, double a, double b, std::int32_t n, const B
 IntervalRow intervalsAt(const IntervalFit& fit, double xi)
 {
     IntervalRow row;
-    row.pred = xi * fit.b + fit.a;
+    // With one rounding, as the residual sum of squares forms it: the
+    // residual column and the sum of its squares are of one residual.
+    row.pred = checkedResult(std::fma(xi, fit.b, fit.a));
     const double dx = xi - fit.MeanX;
     const double leverage = checkedDiv(dx * dx, fit.Sxx);
     row.sc = checkedSqrt((leverage + 1.0 / fit.n) * fit.MSE);
@@ -77,13 +79,14 @@ IntervalRow intervalsAt(const IntervalFit& fit, double xi)
 }
 
 void Sumtrix::STAT_CPI(double a, double b, std::int32_t n, const BoundedArray<double>& x,
-                       const BoundedArray<double>& y, double& Prob, std::string& t, int scale, bool onTheLine)
+                       const BoundedArray<double>& y, double& Prob, std::string& t, const IntervalTablePoints& points)
 {
     IntervalFit fit = fitIntervals(*this, a, b, n, x, y, Prob);
+    const bool onTheLine = points.onTheLine;
     if (onTheLine)
         fit.SSE = fit.MSE = 0.0;
     // A value in the data's units to the power `power`.
-    const auto asRead = [scale](double v, int power = 1) { return std::ldexp(v, -power * scale); };
+    const auto asRead = [&points](double v, int power = 1) { return points.scale.asRead(v, power); };
     // Every number goes through the library's own fixed-width formatter,
     // right-aligned.
     const auto cell = [this](double value, std::int32_t width, std::int32_t dec) {
@@ -116,7 +119,7 @@ void Sumtrix::STAT_CPI(double a, double b, std::int32_t n, const BoundedArray<do
         put(x(i), 10, 4);
         put(y(i), 10, 4);
         put(row.pred, 10, 4);
-        put(onTheLine ? 0.0 : y(i) - row.pred, 8, 4);
+        put(onTheLine ? 0.0 : checkedSub(y(i), row.pred), 8, 4);
         put(row.sc, 8, 4);
         put(row.lowerCI, 9, 4);
         put(row.upperCI, 9, 4);

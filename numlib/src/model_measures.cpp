@@ -113,19 +113,36 @@ bool modelMeasuresAtOnce(const BoundedArray<double>& x, const BoundedArray<doubl
     } else {
         r = f.sqrt(rSquared);
     }
-    // The squared deviations again, as the steps keep them.
-    double sumSq = 0.0;
+    // The squared deviations again, as the steps keep them. Beside them the
+    // sums that the decomposition's terms are differences of, formed from
+    // the deviations themselves: sx - sy, 1 - r and sx - r sy are small
+    // where a model is close, and as differences of their rounded parts
+    // they would be the rounding of the sums (a point far from the others
+    // makes 1 - r a unit of 1e-16 and (1 - r) sy² billions). With
+    // b = Sxy / Sxx, Syy - Sxy² / Sxx = sum (dy - b dx)² (the residual sum
+    // of squares of y on x) = (1 - r²) Syy; Sxx - Syy = sum (dx - dy)(dx +
+    // dy); Sxx - Sxy = sum dx (dx - dy).
+    double sumSq = 0.0, residualSq = 0.0, squaresApart = 0.0, apart = 0.0;
+    const double slope = Sxx != 0.0 ? Sxy / Sxx : 0.0;
     for (std::int32_t i = 1; i <= n; ++i) {
         const double d = y(i) - x(i);
         sumSq = f.add(sumSq, f.sq(f.sub(d * d, msep)));
+        const double dx = x(i) - MeanX, dy = y(i) - MeanY;
+        residualSq = f.add(residualSq, f.sq(dy - slope * dx));
+        squaresApart = f.add(squaresApart, (dx - dy) * (dx + dy));
+        apart = f.add(apart, dx * (dx - dy));
     }
     const double varMsep = f.div(sumSq, dn - 1.0);
+    const bool ownCorrelation = sx != 0.0 && sy != 0.0;
+    // 1 - r² and 1 - r (for r > 0, (1 - r²) / (1 + r)).
+    const double oneLessR2 = ownCorrelation ? f.div(residualSq, Syy) : 1.0 - rSquared;
+    const double oneLessR = ownCorrelation && r > 0.0 ? f.div(oneLessR2, 1.0 + r) : 1.0 - r;
     const double comp[6] = {0.0,
                             f.sq(f.sub(MeanX, MeanY)),
-                            f.sq(f.sub(sx, sy)),
-                            f.mul(f.mul(2.0 * sx, sy), 1.0 - r),
-                            f.sq(f.sub(sx, f.mul(r, sy))),
-                            f.mul(1.0 - rSquared, f.mul(sy, sy))};
+                            ownCorrelation ? f.sq(f.div(squaresApart, f.mul(dn, sx + sy))) : f.sq(f.sub(sx, sy)),
+                            f.mul(f.mul(2.0 * sx, sy), oneLessR),
+                            ownCorrelation ? f.sq(f.div(apart, f.mul(dn, sx))) : f.sq(f.sub(sx, f.mul(r, sy))),
+                            f.mul(oneLessR2, f.mul(sy, sy))};
     if (!f.clean())
         return false;
     mb = meanDev;
@@ -302,6 +319,20 @@ void modelMeasuresStepByStep(Sumtrix&, const BoundedArray<double>& x, const Boun
         guardStep(sumSq, [&] { return checkedAdd(sumSq, checkedMul(n - last, checkedMul(MSEP, MSEP))); });
     guardStep(VarMSEP, [&] { return checkedDiv(sumSq, dn - 1.0); });
 
+    // The sums the decomposition's small terms are formed from (see
+    // modelMeasuresAtOnce), where the data have a correlation of their own.
+    double residualSq = 0.0, squaresApart = 0.0, apart = 0.0;
+    if (signedR) {
+        const double slope = Sxy / Sxx;
+        for (std::int32_t i = 1; i <= last; ++i)
+            ignoreErrors([&] {
+                const double dx = checkedSub(x(i), MeanX), dy = checkedSub(y(i), MeanY);
+                residualSq = checkedAdd(residualSq, checkedMul(dy - slope * dx, dy - slope * dx));
+                squaresApart = checkedAdd(squaresApart, (dx - dy) * (dx + dy));
+                apart = checkedAdd(apart, dx * (dx - dy));
+            });
+    }
+
     // The five terms of the decomposition of MSEP. Where r is not the
     // data's own, r = sqrt(r2) is taken inside each term, so a negative r2
     // skips the two terms that use it.
@@ -310,17 +341,22 @@ void modelMeasuresStepByStep(Sumtrix&, const BoundedArray<double>& x, const Boun
         MSEPComp(1) = checkedMul(d, d);
     });
     ignoreErrors([&] {
-        const double d = checkedSub(sx, sy);
+        const double d = signedR ? checkedDiv(squaresApart, checkedMul(dn, sx + sy)) : checkedSub(sx, sy);
         MSEPComp(2) = checkedMul(d, d);
     });
     ignoreErrors([&] {
-        MSEPComp(3) = checkedMul(checkedMul(2.0 * sx, sy), 1.0 - correlation());
+        const double oneLessR = signedR && r > 0.0 ? checkedDiv(checkedDiv(residualSq, Syy), 1.0 + r)
+                                                   : 1.0 - correlation();
+        MSEPComp(3) = checkedMul(checkedMul(2.0 * sx, sy), oneLessR);
     });
     ignoreErrors([&] {
-        const double d = checkedSub(sx, checkedMul(correlation(), sy));
+        const double d = signedR ? checkedDiv(apart, checkedMul(dn, sx)) : checkedSub(sx, checkedMul(correlation(), sy));
         MSEPComp(4) = checkedMul(d, d);
     });
-    ignoreErrors([&] { MSEPComp(5) = checkedMul(1.0 - r2, checkedMul(sy, sy)); });
+    ignoreErrors([&] {
+        const double oneLessR2 = signedR ? checkedDiv(residualSq, Syy) : 1.0 - r2;
+        MSEPComp(5) = checkedMul(oneLessR2, checkedMul(sy, sy));
+    });
 }
 
 void Sumtrix::STAT_ResistantR2(std::int32_t n, const BoundedArray<double>& y, double MeanY,

@@ -177,7 +177,7 @@ TEST(IntervalTable, DataTimesAPowerOfTwoPrintTheTableOfTheirOwnUnits)
         const double a = std::ldexp(0.1, power);
         EXPECT_NE(errorOf([&] { s.STAT_CPI(a, 0.99, 5, times(xv, power), times(yv, power), Prob, asRead); }), 0);
         std::string scaled;
-        s.STAT_CPI(0.1, 0.99, 5, base1(xv), base1(yv), Prob, scaled, -power);
+        s.STAT_CPI(0.1, 0.99, 5, base1(xv), base1(yv), Prob, scaled, {.scale = {-power}});
         const std::vector<std::string> got = lines(scaled), near = lines(nearOne);
         ASSERT_EQ(got.size(), near.size());
         // The heading, the rules and the counts as near 1; each value 0 or

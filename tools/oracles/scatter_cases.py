@@ -14,7 +14,8 @@ standard error, the mean square error of the line and the paired t of
 Y - X, from the exact sums of squares about the exact means of the doubles
 (square roots taken last, in floating point). The exact line has none of
 these: its row holds r 1, t infinite, standard error and mean square
-error 0, as the report decides for points on an exact line.
+error 0, as the report decides for points on an exact line, and the slope
+and paired t of the decimals as typed, the line they define.
 
 R agrees to the digits its double sums keep (lm() of y on x less its mean,
 cor.test(), t.test(paired = TRUE)); on the steep line its cor() is off by
@@ -48,23 +49,27 @@ CASES = [
 ]
 
 
-def statistics(xs, ys):
-    x = [Q(float(v)) for v in xs]
-    y = [Q(float(v)) for v in ys]
+def statistics(xs, ys, typed=False):
+    """On the doubles the decimals are read as, or on the decimals as typed."""
+    x = [Q(v) if typed else Q(float(v)) for v in xs]
+    y = [Q(v) if typed else Q(float(v)) for v in ys]
     n = len(x)
     mx, my = sum(x) / n, sum(y) / n
     sxx = sum((a - mx) ** 2 for a in x)
     syy = sum((b - my) ** 2 for b in y)
     sxy = sum((a - mx) * (b - my) for a, b in zip(x, y))
     b = sxy / sxx
-    mse = (syy - sxy * sxy / sxx) / (n - 2)
-    r2 = sxy * sxy / (sxx * syy)
-    r = math.copysign(math.sqrt(r2), sxy)
-    tr = math.copysign(math.sqrt(r2 * (n - 2) / (1 - r2)), sxy)
     d = [b_ - a for a, b_ in zip(x, y)]
     md = sum(d) / n
     vd = sum((v - md) ** 2 for v in d) / (n - 1)
     tp = float(md) / math.sqrt(float(vd / n))
+    if typed:
+        # An exact line: its slope, and the paired t of its differences.
+        return [1.0, math.inf, float(b), 0.0, 0.0, tp]
+    mse = (syy - sxy * sxy / sxx) / (n - 2)
+    r2 = sxy * sxy / (sxx * syy)
+    r = math.copysign(math.sqrt(r2), sxy)
+    tr = math.copysign(math.sqrt(r2 * (n - 2) / (1 - r2)), sxy)
     return [r, tr, float(b), math.sqrt(float(mse / sxx)), float(mse), tp]
 
 
@@ -81,7 +86,7 @@ def main():
            "//  standard error, mean square error, paired t of Y - X}",
            "const ScatterCase kScatterCases[] = {"]
     for name, xs, ys, exact in CASES:
-        st = [1.0, math.inf, statistics(xs, ys)[2], 0.0, 0.0, statistics(xs, ys)[5]] if exact else statistics(xs, ys)
+        st = statistics(xs, ys, exact)
         strs = lambda v: "{" + ", ".join('"%s"' % s for s in v) + "}"
         out.append('    {"%s", %s, %s, %s, {%s}},' % (name, strs(xs), strs(ys), "true" if exact else "false",
                                                   ", ".join(number(v) for v in st)))

@@ -84,24 +84,26 @@ void DeviationAnalysis(EvaluationContext& ctx, const BoundedArray<double>& D, do
            z = NotComputed;
     double MeanDev = NotComputed, VarDev = NotComputed, SumDev2 = NotComputed, SSE = NotComputed;
     // The deviations X - Y lie on a line in X exactly when the points lie
-    // on a line of Y on X, and are one value when the bias is constant:
-    // then the spreads are 0 (ZeroSpreads), not the rounding of their sums.
+    // on a line of Y on X, the line that follows from theirs
+    // (ZeroSpreads::deviationLine), and are one value when the bias is
+    // constant: then the spreads are 0, not the rounding of their sums.
     const ZeroSpreads& zero = ctx.fit.spreads;
     if (deviationsStand) {
-        if (!zero.X)
+        if (zero.line.exact) {
+            const LineEstimate line = zero.deviationLine();
+            a = line.a;
+            b = line.b;
+            siga = line.siga;
+            sigb = line.sigb;
+            chi2 = 0;
+        } else if (!zero.X) {
             libraryStep({&a, &b, &siga, &sigb, &chi2, &Q}, [&] {
                 std::int32_t mwt = 0;
                 lib.Reg_FitXY(XArray, D, n, SigX, mwt, a, b, siga, sigb, chi2, Q);
             });
-        if (zero.line.exact)
-            for (double* v : {&siga, &sigb, &chi2})
-                if (!std::isnan(*v))
-                    *v = 0;
-        // X - Y = -a + (1 - b) X: a line through the origin with the points'.
-        if (zero.line.exact && zero.line.allowsIntercept(0) && !std::isnan(a))
-            a = 0;
+        }
         if (zero.line.exact && !zero.X && !zero.constantBias()) {
-            r = std::copysign(1.0, 1.0 - zero.line.slope);
+            r = std::copysign(1.0, b);
             r2 = 1;
         } else if (!zero.X && !zero.constantBias()) {
             libraryStep({&r, &t, &ProbT, &r2, &Adjr2, &z},
@@ -222,7 +224,10 @@ void DeviationAnalysis(EvaluationContext& ctx, const BoundedArray<double>& D, do
                      if (allComputed({a, b})) {
                          double Prob = 1 - alpha;
                          tableStands = step(
-                             [&] { lib.STAT_CPI(a, b, n, XArray, D, Prob, table, data.scale, zero.line.exact); });
+                             [&] {
+                                 lib.STAT_CPI(a, b, n, XArray, D, Prob, table,
+                                              {.scale = data.scale, .onTheLine = zero.line.exact});
+                             });
                      }
                  }});
     T.newLine();

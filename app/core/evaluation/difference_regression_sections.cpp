@@ -19,50 +19,33 @@ using SumtrixLib::checkedSub;
 
 namespace {
 
-// The differences and the sums or averages of the points are formed from
-// X(i) and Y(i) in a step or two: each carries the rounding of
-// |X(i)| + |Y(i)| (taken apart, so that it stays finite with them).
-auto roundingOf(const BoundedArray<double>& X, const BoundedArray<double>& Y)
-{
-    return [&X, &Y](std::int64_t i) {
-        return SumtrixLib::roundingOf(std::fabs(X(static_cast<std::int32_t>(i))))
-               + SumtrixLib::roundingOf(std::fabs(Y(static_cast<std::int32_t>(i))));
-    };
-}
-
-// Diff(1..n) as values: one value within rounding when the interval holds any.
-SumtrixLib::RoundingInterval differenceInterval(const BoundedArray<double>& Diff, const BoundedArray<double>& X,
-                                              const BoundedArray<double>& Y, std::int32_t n)
-{
-    return SumtrixLib::valuesWithin(
-        n, [&](std::int64_t i) { return Diff(static_cast<std::int32_t>(i)); }, roundingOf(X, Y));
-}
-
-// The unweighted least-squares line Diff = a + b abscissa. An abscissa
-// without spread (within rounding) has no line; differences on an exact
-// line (`exact`) have standard deviations and a chi-square of 0, and the
-// intercept 0 when the line passes through the origin within its rounding.
-DifferenceFit fitDifferences(SumtrixLib::Sumtrix& lib, const BoundedArray<double>& abscissa,
+// The unweighted least-squares line Diff = a + b (f (X + Y)). Differences
+// of points on an exact line, or of a constant X, lie on a line of their
+// own, which follows from the points' (ZeroSpreads::differenceLine), with
+// no scatter about it; sums without spread (two constant columns, points
+// on a line of slope -1) have no line.
+DifferenceFit fitDifferences(SumtrixLib::Sumtrix& lib, const BoundedArray<double>& abscissa, double f,
                              const BoundedArray<double>& Diff, std::int32_t n, const BoundedArray<double>& SigX,
-                             const BoundedArray<double>& X, const BoundedArray<double>& Y, bool& exact)
+                             const ZeroSpreads& zero)
 {
     DifferenceFit fit;
-    const SumtrixLib::LineWithinRounding line = SumtrixLib::lineWithinRounding(
-        n, [&](std::int64_t i) { return abscissa(static_cast<std::int32_t>(i)); },
-        [&](std::int64_t i) { return Diff(static_cast<std::int32_t>(i)); }, roundingOf(X, Y), roundingOf(X, Y));
-    exact = line.exact;
-    if (line.vertical)
+    if (zero.X && zero.Y)
         return fit;
+    if (zero.differencesOnALine()) {
+        const LineEstimate line = zero.differenceLine(f);
+        if (!std::isnan(line.a)) {
+            fit.a = line.a;
+            fit.b = line.b;
+            fit.sa = line.siga;
+            fit.sb = line.sigb;
+            fit.chi2 = 0;
+        }
+        return fit;
+    }
     libraryStep({&fit.a, &fit.b, &fit.sa, &fit.sb, &fit.chi2, &fit.q}, [&] {
         std::int32_t mwt = 0;
         lib.Reg_FitXY(abscissa, Diff, n, SigX, mwt, fit.a, fit.b, fit.sa, fit.sb, fit.chi2, fit.q);
     });
-    if (exact)
-        for (double* v : {&fit.sa, &fit.sb, &fit.chi2})
-            if (!std::isnan(*v))
-                *v = 0;
-    if (exact && line.allowsIntercept(0) && !std::isnan(fit.a))
-        fit.a = 0;
     return fit;
 }
 
@@ -71,10 +54,10 @@ DifferenceFit fitDifferences(SumtrixLib::Sumtrix& lib, const BoundedArray<double
 // intercept is in the data's units: the points are the values as read
 // times 2^scale.
 void estimateLines(ReportText& T, SumtrixLib::Sumtrix& lib, const DifferenceFit& fit, std::int32_t n, int labelWidth,
-                   int scale)
+                   const SumtrixLib::PowerOfTwoScale& scale)
 {
     T.line(field(QStringLiteral("Estimate ß0 ± SD"), labelWidth,
-                 plusMinus(F(std::ldexp(fit.a, -scale), 10, 5), F(std::ldexp(fit.sa, -scale), 10, 5))));
+                 plusMinus(F(scale.asRead(fit.a), 10, 5), F(scale.asRead(fit.sa), 10, 5))));
     T.line(field(QStringLiteral("Estimate ß1 ± SD"), labelWidth, plusMinus(F(fit.b, 10, 5), F(fit.sb, 10, 5))));
     const double df = n - 2;
     if (fit.sa > 0) {
@@ -93,16 +76,16 @@ void estimateLines(ReportText& T, SumtrixLib::Sumtrix& lib, const DifferenceFit&
 
 XYPlot Kleijnen_Analysis(SumtrixLib::Sumtrix& lib, const BoundedArray<double>& X, const BoundedArray<double>& Y,
                          std::int32_t n, const BoundedArray<double>& SigX, DifferenceFit& fit, double r,
-                         double corrprobt, ReportText& T, const QString& mainCaption, int scale)
+                         double corrprobt, ReportText& T, const QString& mainCaption, const ZeroSpreads& zero)
 {
     BoundedArray<double> Diff(0, n), Sum(0, n);
     for (std::int32_t i = 1; i <= n; ++i) {
         Diff[i] = X[i] - Y[i];
         Sum[i] = X[i] + Y[i];
     }
-    bool exact = false;
-    fit = fitDifferences(lib, Sum, Diff, n, SigX, X, Y, exact);
-    const SumtrixLib::RoundingInterval difference = differenceInterval(Diff, X, Y, n);
+    fit = fitDifferences(lib, Sum, 1, Diff, n, SigX, zero);
+    const bool exact = zero.differencesOnALine();
+    const SumtrixLib::RoundingInterval& difference = zero.differences;
 
     // The joint test of ß0 = 0 and ß1 = 0: the residual sum of squares of
     // the line against that of the differences themselves (the model with
@@ -140,7 +123,7 @@ XYPlot Kleijnen_Analysis(SumtrixLib::Sumtrix& lib, const BoundedArray<double>& X
     const int labelWidth = 39;
     T.heading(QStringLiteral("KLEIJNEN'S DIFFERENCE REGRESSION (Kleijnen, 1987; Kleijnen et al., 1996, 1998)"));
     T.line(QStringLiteral("Equation: (X-Y) = ß0 + ß1×(Y+X)") + QString(24, QLatin1Char(' ')));
-    estimateLines(T, lib, fit, n, labelWidth, scale);
+    estimateLines(T, lib, fit, n, labelWidth, zero.scale);
     T.line(field(QStringLiteral("H0: ß0 = 0 & ß1 = 0, F-value (P-value)"), labelWidth,
                  withP(F(Fjoint, 10, 5), FP(PF, 7, 5))));
 
@@ -152,9 +135,8 @@ XYPlot Kleijnen_Analysis(SumtrixLib::Sumtrix& lib, const BoundedArray<double>& X
         Pmean = decidedTest(difference.low, difference.holds(0)).P;
     else
         libraryStep({&t, &Pmean}, [&] { lib.STAT_TTESTDiffPaired(Y, n, X, n, t, Pmean); });
-    const bool constantX = SumtrixLib::oneValueWithinRounding(X, n), constantY = SumtrixLib::oneValueWithinRounding(Y, n);
-    if (constantX || constantY)
-        Pvar = decidedTest(1, constantX && constantY).P;
+    if (zero.X || zero.Y)
+        Pvar = decidedTest(1, zero.X && zero.Y).P;
     else
         libraryStep({&f, &Pvar}, [&] { lib.STAT_FTEST(Y, n, X, n, f, Pvar); });
     // Without its tests there is no verdict.
@@ -173,13 +155,13 @@ XYPlot Kleijnen_Analysis(SumtrixLib::Sumtrix& lib, const BoundedArray<double>& X
                 T.line(QStringLiteral("!! Stringent assumption of positive correlation failed !!"));
         }
     }
-    return runPointsChart(asRead(Sum, scale), asRead(Diff, scale), n, QStringLiteral("Kleijnen Analysis"), QStringLiteral("Summation"),
+    return runPointsChart(RowsAsRead(Sum, zero.scale), RowsAsRead(Diff, zero.scale), n, QStringLiteral("Kleijnen Analysis"), QStringLiteral("Summation"),
                           QStringLiteral("Difference"), mainCaption);
 }
 
 XYPlot Bland_Altman_Analysis(SumtrixLib::Sumtrix& lib, const BoundedArray<double>& X, const BoundedArray<double>& Y,
                              std::int32_t n, const BoundedArray<double>& SigX, DifferenceFit& fit, ReportText& T,
-                             const QString& mainCaption, int scale)
+                             const QString& mainCaption, const ZeroSpreads& zero)
 {
     BoundedArray<double> Diff(0, n), Avg(0, n);
     for (std::int32_t i = 1; i <= n; ++i) {
@@ -187,13 +169,12 @@ XYPlot Bland_Altman_Analysis(SumtrixLib::Sumtrix& lib, const BoundedArray<double
         // Halved before the sum where X + Y would overflow.
         Avg[i] = std::midpoint(X[i], Y[i]);
     }
-    bool exact = false;
-    fit = fitDifferences(lib, Avg, Diff, n, SigX, X, Y, exact);
+    fit = fitDifferences(lib, Avg, 0.5, Diff, n, SigX, zero);
 
     T.heading(QStringLiteral("BLAND AND ALTMAN'S DIFFERENCE REGRESSION (Bland and Altman, 1986)"));
     T.line(QStringLiteral("Equation: (X-Y) = ß0 + ß1×(Avg(Y and X))") + QString(24, QLatin1Char(' ')));
-    estimateLines(T, lib, fit, n, 31, scale);
-    return runPointsChart(asRead(Avg, scale), asRead(Diff, scale), n, QStringLiteral("Bland and Altman Analysis"), QStringLiteral("Average"),
+    estimateLines(T, lib, fit, n, 31, zero.scale);
+    return runPointsChart(RowsAsRead(Avg, zero.scale), RowsAsRead(Diff, zero.scale), n, QStringLiteral("Bland and Altman Analysis"), QStringLiteral("Average"),
                           QStringLiteral("Difference"), mainCaption);
 }
 
@@ -203,7 +184,7 @@ void writeKleijnenSection(EvaluationContext& ctx)
     DifferenceFit fit;
     ctx.request(RunRequests::Chart{
         Kleijnen_Analysis(ctx.lib, d.X, d.Y, d.N, d.SDX, fit, ctx.fit.r, ctx.fit.ProbT, ctx.report, ctx.mainCaption,
-                          d.scale)});
+                          ctx.fit.spreads)});
 }
 
 void writeBlandAltmanSection(EvaluationContext& ctx)
@@ -211,5 +192,5 @@ void writeBlandAltmanSection(EvaluationContext& ctx)
     const EvaluationData& d = ctx.data;
     DifferenceFit fit;
     ctx.request(
-        RunRequests::Chart{Bland_Altman_Analysis(ctx.lib, d.X, d.Y, d.N, d.SDX, fit, ctx.report, ctx.mainCaption, d.scale)});
+        RunRequests::Chart{Bland_Altman_Analysis(ctx.lib, d.X, d.Y, d.N, d.SDX, fit, ctx.report, ctx.mainCaption, ctx.fit.spreads)});
 }

@@ -21,15 +21,17 @@ struct DifferenceFit {
 // fit, which does not use it. r and corrprobt are Pearson's correlation of
 // X and Y and the probability of its t test. The verdict's closing line is
 // an explanation (written with T's comments); the lines of a failed
-// assumption are always written. X and Y may be the values as read times
-// 2^scale (EvaluationData): the intercept and the chart are in the data's
-// units.
+// assumption are always written. `zero` holds what the run decided of the
+// data's spreads: differences of points on an exact line lie on the line
+// that follows from theirs. X and Y may be the values as read times 2^scale
+// (EvaluationData, zero.scale): the intercept and the chart are in the
+// data's units.
 XYPlot Kleijnen_Analysis(SumtrixLib::Sumtrix& lib, const SumtrixLib::BoundedArray<double>& X,
                          const SumtrixLib::BoundedArray<double>& Y, std::int32_t n,
                          const SumtrixLib::BoundedArray<double>& SigX, DifferenceFit& fit, double r, double corrprobt,
-                         ReportText& T, const QString& mainCaption, int scale = 0);
+                         ReportText& T, const QString& mainCaption, const ZeroSpreads& zero);
 
 XYPlot Bland_Altman_Analysis(SumtrixLib::Sumtrix& lib, const SumtrixLib::BoundedArray<double>& X,
                              const SumtrixLib::BoundedArray<double>& Y, std::int32_t n,
                              const SumtrixLib::BoundedArray<double>& SigX, DifferenceFit& fit, ReportText& T,
-                             const QString& mainCaption, int scale = 0);
+                             const QString& mainCaption, const ZeroSpreads& zero);

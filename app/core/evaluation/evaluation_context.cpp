@@ -2,41 +2,29 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include "SumtrixLib/Sumtrix.hpp"
+#include "core/report_text.hpp"
 
-std::vector<double> asRead(const SumtrixLib::BoundedArray<double>& rows, int scale, int power)
+RowsAsRead::RowsAsRead(const SumtrixLib::BoundedArray<double>& rows, SumtrixLib::PowerOfTwoScale scale, int power)
+    : m_rows(rows.data())
 {
-    std::vector<double> out(rows.data());
-    if (scale != 0)
-        for (double& v : out)
-            v = std::ldexp(v, -power * scale);
-    return out;
-}
-
-std::vector<double> EvaluationData::asRead(const SumtrixLib::BoundedArray<double>& rows, int power) const
-{
-    return ::asRead(rows, scale, power);
-}
-
-int sumScale(const EvaluationData& data)
-{
-    double largest = 0;
-    for (const SumtrixLib::BoundedArray<double>* a : {&data.X, &data.Y})
-        for (std::int32_t i = 1; i <= data.N; ++i)
-            largest = std::max(largest, std::fabs((*a)(i)));
-    // A fourth power of a value or of a deviation (kurtosis, the
-    // concordances' variances of variances) stays in range too.
-    return SumtrixLib::sumScaleFor(largest);
+    if (scale.none())
+        return;
+    m_copied = true;
+    m_copy.assign(m_rows.begin(), m_rows.end());
+    for (double& v : m_copy)
+        v = scale.asRead(v, power);
 }
 
 void scaleForSums(EvaluationData& data)
 {
-    data.scale = sumScale(data);
-    if (data.scale == 0)
-        return;
+    // A fourth power of a value or of a deviation (kurtosis, the
+    // concordances' variances of variances) stays in range too.
+    data.scale = SumtrixLib::PowerOfTwoScale::forSums({&data.X, &data.Y}, data.N);
     for (SumtrixLib::BoundedArray<double>* a : {&data.X, &data.SDX, &data.Y, &data.SDY})
-        SumtrixLib::scaleByPowerOfTwo(*a, data.scale);
+        data.scale.apply(*a);
 }
 
 bool libraryStep(const std::vector<double*>& outputs, const std::function<void()>& call)
@@ -50,6 +38,13 @@ bool libraryStep(const std::vector<double*>& outputs, const std::function<void()
     for (double* v : outputs)
         *v = NotComputed;
     return false;
+}
+
+void zeroWhereComputed(std::initializer_list<double*> values)
+{
+    for (double* v : values)
+        if (!std::isnan(*v))
+            *v = 0;
 }
 
 bool allComputed(std::initializer_list<double> values)
@@ -102,17 +97,105 @@ TestResult tTest(SumtrixLib::Sumtrix& lib, double difference, double se, double 
 
 ZeroSpreads zeroSpreads(const EvaluationData& data)
 {
+    // Judged on the values as read: the scaled values keep the rounding of
+    // theirs, subnormal ones too.
     ZeroSpreads z;
     const std::int64_t n = data.N;
+    const int power = data.scale.power;
     const SumtrixLib::BoundedArray<double>& X = data.X;
     const SumtrixLib::BoundedArray<double>& Y = data.Y;
-    z.X = SumtrixLib::oneValueWithinRounding(X, n);
-    z.Y = SumtrixLib::oneValueWithinRounding(Y, n);
+    z.scale = data.scale;
+    z.xValues = SumtrixLib::columnInterval(X, n, power);
+    z.X = !z.xValues.empty();
+    z.Y = SumtrixLib::oneValueWithinRounding(Y, n, power);
     const auto x = [&X](std::int64_t i) { return X(static_cast<std::int32_t>(i)); };
     const auto y = [&Y](std::int64_t i) { return Y(static_cast<std::int32_t>(i)); };
-    z.differences = SumtrixLib::commonDifference(n, x, y);
-    z.line = SumtrixLib::lineWithinRounding(X, Y, n);
+    z.differences = SumtrixLib::commonDifference(n, x, y, power);
+    z.line = SumtrixLib::lineWithinRounding(X, Y, n, power);
+    z.largestY = SumtrixLib::largestMagnitude({&Y}, data.N);
     return z;
+}
+
+namespace {
+
+// Half a unit of the last digit that the report prints of an estimate v
+// (F(v, 10, 5): five decimals, fewer where v needs the room); infinite
+// where it prints none ("n/a": too wide for its field).
+double printedHalfUnit(double v)
+{
+    const QString text = F(v, 10, 5).trimmed();
+    if (text == QLatin1String("n/a"))
+        return std::numeric_limits<double>::infinity();
+    const qsizetype dot = text.indexOf(QLatin1Char('.'));
+    const qsizetype decimals = dot < 0 ? 0 : text.size() - dot - 1;
+    return 0.5 * std::pow(10.0, -static_cast<double>(decimals));
+}
+
+// The standard deviation of an estimate `value` that rounding leaves open
+// by `rounding` (both in the data's units to the power `units`, times
+// 2^scale): 0 where that cannot move the digits the report prints of it.
+double roundingSd(double value, double rounding, const SumtrixLib::PowerOfTwoScale& scale, int units)
+{
+    return scale.asRead(rounding, units) <= printedHalfUnit(scale.asRead(value, units)) ? 0.0 : rounding;
+}
+
+} // namespace
+
+LineEstimate ZeroSpreads::exactLine() const
+{
+    LineEstimate e;
+    if (!line.exact)
+        return e;
+    e.a = line.lineIntercept;
+    e.b = line.lineSlope;
+    // The points fix the intercept as closely as their own values are
+    // known where its rounding is of the size of theirs (a line of decimal
+    // slope, whose intercept is within the rounding of the points as read);
+    // the slope's rounding times the distance of the points from x = 0 can
+    // leave it open by far more.
+    const double ra = line.interceptRounding();
+    e.siga = ra <= 8 * SumtrixLib::UnitRoundoff * (largestY + std::fabs(e.a)) ? 0.0 : roundingSd(e.a, ra, scale, 1);
+    e.sigb = roundingSd(e.b, line.slopeRoundingOfLine(), scale, 0);
+    return e;
+}
+
+LineEstimate ZeroSpreads::deviationLine() const
+{
+    // X - Y = -a + (1 - b) X.
+    LineEstimate e = exactLine();
+    if (line.exact) {
+        e.a = -e.a;
+        e.b = 1 - e.b;
+    }
+    return e;
+}
+
+LineEstimate ZeroSpreads::differenceLine(double f) const
+{
+    LineEstimate e;
+    if (line.exact) {
+        // Y = a + b X: X + Y = a + (1 + b) X and X - Y = -a + (1 - b) X,
+        // so X - Y = -2 a / (1 + b) + (1 - b) / (1 + b) (X + Y). The
+        // rounding of a and b carries through the derivatives.
+        const LineEstimate y = exactLine();
+        const double s = 1 + y.b;
+        if (s == 0)
+            return e;
+        e.a = -2 * y.a / s;
+        e.b = (1 - y.b) / (s * f);
+        e.siga = 2 * y.siga / std::fabs(s) + 2 * std::fabs(y.a) * y.sigb / (s * s);
+        e.sigb = 2 * y.sigb / (s * s * std::fabs(f));
+    } else if (X && !Y) {
+        // X = c: X - Y = 2 c - (X + Y), c the shortest decimal of X's
+        // values as read.
+        const double c = scale.scaled(SumtrixLib::shortestDecimalWithin(scale.asRead(xValues.low), scale.asRead(xValues.high)));
+        const double value = xValues.holds(c) ? c : std::midpoint(xValues.low, xValues.high);
+        e.a = 2 * value;
+        e.b = -1 / f;
+        e.siga = 0;
+        e.sigb = 0;
+    }
+    return e;
 }
 
 void EvaluationContext::replaceMoments(double MeanX, double VarX, double MeanY, double VarY)

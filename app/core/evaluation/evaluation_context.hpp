@@ -46,43 +46,55 @@ inline ArrayView view(const SumtrixLib::BoundedArray<double>& a)
     return a.data();
 }
 
+// The rows 0..N of `rows` (X, Y, or rows computed from them), values times
+// 2^scale, in the data's units to the power `power`: a view of the rows
+// themselves when nothing is scaled (a million rows are not copied), else
+// of a copy brought back. `rows` outlives it.
+class RowsAsRead {
+public:
+    RowsAsRead(const SumtrixLib::BoundedArray<double>& rows, SumtrixLib::PowerOfTwoScale scale, int power = 1);
+    ArrayView view() const { return m_copied ? ArrayView(m_copy) : m_rows; }
+    operator ArrayView() const { return view(); }
+    double operator[](std::size_t i) const { return view()[i]; }
+
+private:
+    ArrayView m_rows;
+    std::vector<double> m_copy;
+    bool m_copied = false;
+};
+
 // The used rows.
 //
-// The sections form their sums of the values times a power of two, 2^scale,
-// which is exact: 0 for ordinary data; for data near the ends of the double
-// range (beyond 2^-128 .. 2^128, some 3e-39 .. 3e38) the power that brings
-// the largest |X| or |Y| into that range, so that no sum, square or product
-// of theirs overflows or underflows: small data up to [1, 2), large data
-// down to [2^127, 2^128) only, so that their small values keep their
-// digits (values below 2^-180 of the largest would vanish if it were
-// brought to 1). Figures without units (r, t, P, W, the
-// slope, the concordances) are then those of the data as read, and a
-// figure in the data's units to the power p is asRead(value, p): that is
-// where it prints n/a, when it is beyond the double range, or where it
-// rounds to 0, when it is below it.
+// The sections form their sums of the values times a power of two,
+// `scale` (SumtrixLib/PowerOfTwoScale.hpp), which is exact: none for
+// ordinary data; for data near the ends of the double range (beyond
+// 2^-128 .. 2^128, some 3e-39 .. 3e38) the power that brings the largest
+// |X| or |Y| into that range, so that no sum, square or product of theirs
+// overflows or underflows. Figures without units (r, t, P, W, the slope,
+// the concordances) are then those of the data as read, and a figure in the
+// data's units to the power p is asRead(value, p): that is where it prints
+// n/a, when it is beyond the double range, or where it rounds to 0, when it
+// is below it.
 struct EvaluationData {
     int N = 0;
     SumtrixLib::BoundedArray<double> X, SDX, Y, SDY;   // 0..N, times 2^scale
     std::vector<int> sheetRow;          // the sheet row each used row came from
-    int scale = 0;
+    SumtrixLib::PowerOfTwoScale scale;
 
-    // A figure of the values times 2^scale in the data's units to the
-    // power `power`, and a value in the data's units in the values' scale.
-    double asRead(double value, int power = 1) const { return std::ldexp(value, -power * scale); }
-    double scaled(double value, int power = 1) const { return std::ldexp(value, power * scale); }
+    // A figure of the values times 2^scale in the data's units to the power
+    // `power`, and a value in the data's units in the values' scale.
+    double asRead(double value, int power = 1) const { return scale.asRead(value, power); }
+    double scaled(double value, int power = 1) const { return scale.scaled(value, power); }
     // The rows 0..N of `rows` (X, Y, or rows computed from them) in the
     // data's units to the power `power`.
-    std::vector<double> asRead(const SumtrixLib::BoundedArray<double>& rows, int power = 1) const;
+    RowsAsRead asRead(const SumtrixLib::BoundedArray<double>& rows, int power = 1) const
+    {
+        return RowsAsRead(rows, scale, power);
+    }
 };
 
-// The rows of `rows`, values times 2^scale, in the data's units to the
-// power `power` (EvaluationData::asRead, for code given the scale alone).
-std::vector<double> asRead(const SumtrixLib::BoundedArray<double>& rows, int scale, int power = 1);
-
-// The power of two that the sums of the used rows need (see
-// EvaluationData): 0 for data within 2^-128 .. 2^128 or all 0.
-int sumScale(const EvaluationData& data);
-// Multiplies X, SDX, Y and SDY by 2^sumScale(data) and records the power.
+// Multiplies X, SDX, Y and SDY by the power of two their sums need and
+// records it.
 void scaleForSums(EvaluationData& data);
 
 // A value that could not be computed (its step failed or never wrote it):
@@ -101,21 +113,54 @@ struct ResidualLine {
     std::vector<std::int32_t> through;
 };
 
+// A straight line's estimates: the intercept and the slope with their
+// standard deviations.
+struct LineEstimate {
+    double a = NotComputed, b = NotComputed, siga = NotComputed, sigb = NotComputed;
+};
+
 // The spreads of the used rows that are zero within rounding
-// (SumtrixLib/Rounding.hpp), decided once from the data: constant data and
-// data on an exact line give the same report whatever their decimals. A
-// section that needs to know whether a spread is zero reads these, never
-// its own sums, whose rounding would make them small numbers instead of 0.
+// (SumtrixLib/Rounding.hpp), decided once from the data as read: constant
+// data and data on an exact line give the same report whatever their
+// decimals. A section that needs to know whether a spread is zero reads
+// these, never its own sums, whose rounding would make them small numbers
+// instead of 0.
+//
+// Points on an exact line have the line that their decimals define
+// (LineWithinRounding), and every line of the report that is fitted to
+// them follows from it: the regression of Y on X and its six symmetrical
+// forms, the deviations X - Y on X, and the differences X - Y on the sums
+// or averages of X and Y. An intercept or slope is printed with a standard
+// deviation of 0 where the points fix it as closely as their own values
+// are known or to the digits the report prints of it, and with the
+// rounding that the points leave otherwise (a slope of no short decimal on
+// a steep line whose X spread is tiny beside |mean X|).
 struct ZeroSpreads {
     bool X = false, Y = false;                  // the column is one value
+    SumtrixLib::RoundingInterval xValues;       // X's values: one value when not empty
     SumtrixLib::RoundingInterval differences;   // X - Y: one value when not empty
     SumtrixLib::LineWithinRounding line;        // the points on a line of Y on X
+    SumtrixLib::PowerOfTwoScale scale;          // of the values the intervals are of
+    double largestY = 0;                        // the largest |Y|
     // X - Y is one value: a constant bias (or none).
     bool constantBias() const { return !differences.empty(); }
     // Every X - Y is zero: no bias at all.
     bool noBias() const { return differences.holds(0.0); }
     // The points lie on a line of Y on X that is not flat: |r| = 1.
     bool perfectCorrelation() const { return line.exact && !X && !Y; }
+
+    // The exact line Y = a + b X (all NotComputed when the points are on
+    // none).
+    LineEstimate exactLine() const;
+    // The line of the deviations X - Y = a + b X that it makes.
+    LineEstimate deviationLine() const;
+    // The line of the differences X - Y = ß0 + ß1 f (X + Y) (f = 1: the
+    // sums, f = 1/2: the averages) that the exact line makes, or, for a
+    // constant X = c, X - Y = 2 c - (X + Y); all NotComputed when there is
+    // none (the sums are one value, or the points are on no exact line).
+    LineEstimate differenceLine(double f) const;
+    // The differences are on such a line.
+    bool differencesOnALine() const { return line.exact || (X && !Y); }
 };
 ZeroSpreads zeroSpreads(const EvaluationData& data);
 
@@ -234,6 +279,11 @@ bool step(Step&& s)
 // library adds onto (CoVarXY, sigintercept) must start at 0: leave it out
 // of `outputs`, set it to 0 and mark it when the call does not stand.
 bool libraryStep(const std::vector<double*>& outputs, const std::function<void()>& call);
+
+// Sets each of the values that was computed to 0: a figure that is 0 in
+// exact arithmetic (a spread that is zero within rounding) where its
+// step gave the rounding of its sums, and still "n/a" where it gave none.
+void zeroWhereComputed(std::initializer_list<double*> values);
 
 // Whether every value was computed. A step whose inputs were not is not
 // run: its results stay NotComputed rather than being made from nothing.

@@ -16,22 +16,22 @@ constexpr double SmallestRange = 1E-19;
 
 // Whether data(1..n), the values as read times 2^scale, span less than that
 // as read.
-bool belowSmallestRange(const BoundedArray<double>& data, std::int32_t n, int scale)
+bool belowSmallestRange(const BoundedArray<double>& data, std::int32_t n, SumtrixLib::PowerOfTwoScale scale)
 {
-    if (scale == 0 || n < 1)
+    if (scale.none() || n < 1)
         return false;
     double lo = data(1), hi = data(1);
     for (std::int32_t i = 2; i <= n; ++i) {
         lo = std::min(lo, data(i));
         hi = std::max(hi, data(i));
     }
-    return std::ldexp(hi - lo, -scale) < SmallestRange;
+    return scale.asRead(hi - lo) < SmallestRange;
 }
 
 } // namespace
 
 std::pair<double, double> shapiroWilk(SumtrixLib::Sumtrix& lib, const BoundedArray<double>& data, std::int32_t n,
-                                      BoundedArray<double>& a, bool spread, int scale)
+                                      BoundedArray<double>& a, bool spread, SumtrixLib::PowerOfTwoScale scale)
 {
     double SW = NotComputed, ProbSW = NotComputed;
     std::int32_t iFault = 0;
@@ -47,7 +47,7 @@ std::pair<double, double> shapiroWilk(SumtrixLib::Sumtrix& lib, const BoundedArr
 }
 
 QString NormalityTest(SumtrixLib::Sumtrix& lib, const BoundedArray<double>& w, std::int32_t n, std::int16_t iTest,
-                      bool Adjusted, bool spread, int scale)
+                      bool Adjusted, bool spread, SumtrixLib::PowerOfTwoScale scale)
 {
     const BoundedArray<double>& data = w;
     BoundedArray<double> z(0, n);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "SumtrixLib/BoundedArray.hpp"
+#include "SumtrixLib/PowerOfTwoScale.hpp"
 
 namespace SumtrixLib {
 class Sumtrix;
@@ -24,7 +25,7 @@ class Sumtrix;
 // 2^scale (EvaluationData) are held to the test's smallest range as read.
 std::pair<double, double> shapiroWilk(SumtrixLib::Sumtrix& lib, const SumtrixLib::BoundedArray<double>& data,
                                       std::int32_t n, SumtrixLib::BoundedArray<double>& a, bool spread = true,
-                                      int scale = 0);
+                                      SumtrixLib::PowerOfTwoScale scale = {});
 
 // The block for w(1..n) (element 0 unused), CR LF line ends; it ends with
 // its closing "!! These calculations were [not ]adjusted for Normal
@@ -35,4 +36,4 @@ std::pair<double, double> shapiroWilk(SumtrixLib::Sumtrix& lib, const SumtrixLib
 // within rounding (`spread` false); the block is always complete. `scale`
 // as for shapiroWilk; the EDF statistics have no units.
 QString NormalityTest(SumtrixLib::Sumtrix& lib, const SumtrixLib::BoundedArray<double>& w, std::int32_t n, std::int16_t iTest,
-                      bool Adjusted, bool spread = true, int scale = 0);
+                      bool Adjusted, bool spread = true, SumtrixLib::PowerOfTwoScale scale = {});

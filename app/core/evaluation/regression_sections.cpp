@@ -31,43 +31,27 @@ void copyLines(std::array<double, 7>& to, const BoundedArray<double>& from, bool
 
 } // namespace
 
-// Each library call writes its results through libraryStep: what a call
-// could not compute prints "n/a". Values the chosen method does not compute
-// at all are NotComputed too and print "n/a" rather than a 0 that reads as
-// a result: siga, sigb and Q of the least-absolute-deviation line, Q of the
+namespace {
+
+// The line by `method`; the points the median line passes through go to
+// `through`. Values the chosen method does not compute at all stay
+// NotComputed and print "n/a" rather than a 0 that reads as a result:
+// siga, sigb and Q of the least-absolute-deviation line, Q of the
 // unweighted least-squares line, abdev of the others, the six lines outside
 // least squares.
-//
-// Spreads that are zero within rounding (ZeroSpreads) are zero: what the
-// library computes from their sums of squares is replaced by what exact
-// arithmetic gives, so that constant data and data on an exact line give
-// the values that whole numbers give, whose sums come out exact.
-RegressionStep computeRegression(SumtrixLib::Sumtrix& lib, const EvaluationData& data, RegressionMethod method)
+void fitLine(SumtrixLib::Sumtrix& lib, const EvaluationData& data, RegressionMethod method, const ZeroSpreads& zero,
+             RegressionFit& res, std::vector<std::int32_t>& through)
 {
-    RegressionStep step;
-    RegressionFit& res = step.fit;
-    SharedMoments& m = step.moments;
-    res.abdev = res.siga = res.sigb = res.Q = NotComputed;
-    for (auto* lines : {&res.intercept, &res.slope, &res.sigintercept, &res.sigslope})
-        lines->fill(NotComputed);
     const std::int32_t n = data.N;
     const BoundedArray<double>& X = data.X;
     const BoundedArray<double>& Y = data.Y;
     const BoundedArray<double>& SDX = data.SDX;
     const BoundedArray<double>& SDY = data.SDY;
-    std::vector<std::int32_t> through;
-    res.spreads = zeroSpreads(data);
-    const ZeroSpreads& zero = res.spreads;
-    const auto notComputed = [](std::initializer_list<double*> values) {
-        for (double* v : values)
-            *v = NotComputed;
-    };
-
     switch (method) {
     case RegressionMethod::LeastSquares: {
         // Predictions without spread have no line of Y on X (Sxx is 0).
         if (zero.X)
-            notComputed({&res.a, &res.b, &res.siga, &res.sigb, &res.chi2});
+            res.a = res.b = res.siga = res.sigb = res.chi2 = NotComputed;
         else
             libraryStep({&res.a, &res.b, &res.siga, &res.sigb, &res.chi2, &res.Q}, [&] {
                 std::int32_t mwt = 0;
@@ -90,47 +74,36 @@ RegressionStep computeRegression(SumtrixLib::Sumtrix& lib, const EvaluationData&
         copyLines(res.slope, sl, stands);
         copyLines(res.sigintercept, sic, stands);
         copyLines(res.sigslope, ssl, stands);
-        // On an exact line every residual is 0, and so is every standard
-        // deviation that the scatter about the line gives.
-        if (zero.line.exact) {
-            for (double* v : {&res.siga, &res.sigb, &res.chi2})
-                if (!std::isnan(*v))
-                    *v = 0;
-            for (std::size_t i = 1; i <= 6; ++i)
-                for (double* v : {&res.sigintercept[i], &res.sigslope[i]})
-                    if (!std::isnan(*v))
-                        *v = 0;
-        }
         break;
     }
     case RegressionMethod::WeightedLeastSquares: {
         // The fit weighs a point by 1 / (b² SDX² + SDY²) and gives one whose
-        // sum is below 1e-30 the largest weight, as if it had no error: SDs
+        // sum is below 1e-30 the weight 1e30, as if it had no error: SDs
         // below about 1e-15 would all count as none (a chi² of 0, every test
-        // P = 1). It runs on the values times a power of two (exact) that
-        // brings the largest SD near 1; the intercept and its SD come back
-        // by the inverse power (but for the fit's mark of an SD it could not
-        // bracket, 1e30), the slope and the chi² have no units.
-        double largestSd = 0;
-        for (const BoundedArray<double>* a : {&SDX, &SDY})
-            for (std::int32_t i = 1; i <= n; ++i)
-                largestSd = std::max(largestSd, std::fabs((*a)(i)));
-        const int power = largestSd > 0 && largestSd < std::ldexp(1.0, -40) ? -std::ilogb(largestSd) : 0;
-        const auto times = [power](BoundedArray<double> a) {
-            SumtrixLib::scaleByPowerOfTwo(a, power);
+        // P = 1). SDs below 2^-40 (some 1e-12) are brought to [1, 2) by a
+        // power of two (exact), as far as the values times it keep squares
+        // and sums of squares inside the double range (up to 2^500); the
+        // intercept and its SD come back by the inverse power (but for the
+        // fit's mark of an SD it could not bracket, 1e30), the slope and the
+        // chi² have no units.
+        const SumtrixLib::PowerOfTwoScale sd{std::min(
+            SumtrixLib::powerOfTwoInto(SumtrixLib::largestMagnitude({&SDX, &SDY}, n), -40, SumtrixLib::SumRangeHigh),
+            SumtrixLib::powerOfTwoHeadroom(SumtrixLib::largestMagnitude({&X, &Y}, n), 500))};
+        const auto times = [&sd](BoundedArray<double> a) {
+            sd.apply(a);
             return a;
         };
         libraryStep({&res.a, &res.b, &res.siga, &res.sigb, &res.chi2, &res.Q}, [&] {
-            if (power == 0) {
+            if (sd.none()) {
                 lib.Reg_FitRandomXY(X, Y, SDX, SDY, res.a, res.b, res.siga, res.sigb, res.chi2, res.Q, 1E-30);
                 return;
             }
             lib.Reg_FitRandomXY(times(X), times(Y), times(SDX), times(SDY), res.a, res.b, res.siga, res.sigb,
                                 res.chi2, res.Q, 1E-30);
             constexpr double NotBracketed = 1E30;
-            res.a = std::ldexp(res.a, -power);
+            res.a = sd.asRead(res.a);
             if (res.siga != NotBracketed)
-                res.siga = std::ldexp(res.siga, -power);
+                res.siga = sd.asRead(res.siga);
         });
         break;
     }
@@ -144,20 +117,121 @@ RegressionStep computeRegression(SumtrixLib::Sumtrix& lib, const EvaluationData&
     case RegressionMethod::None:
         break;
     }
-    // Every method fits points that lie on a flat line with that line.
-    if (zero.Y && zero.line.exact && !std::isnan(res.b))
-        res.b = 0;
-    // Points on an exact line through the origin (within the rounding of its
-    // intercept, which the slope's rounding times the mean of X makes many
-    // units for data far from 1) have the intercept 0, as the line has no
-    // spread: not a number of that rounding beside an SD of 0.
-    if (zero.line.exact && zero.line.allowsIntercept(0)) {
-        if (!std::isnan(res.a))
-            res.a = 0;
-        for (std::size_t i = 1; i <= 6; ++i)
-            if (!std::isnan(res.intercept[i]))
-                res.intercept[i] = 0;
+}
+
+// Points on an exact line are fitted by that line, whatever the method: the
+// line their decimals define (ZeroSpreads::exactLine), with no scatter about
+// it, and so are the six lines, which coincide with it. The least-squares
+// line's standard deviations are those the line's rounding leaves (0 where
+// the points fix it); the weighted fit's come from the SDs of the points,
+// and stay.
+void fitExactLine(const ZeroSpreads& zero, RegressionMethod method, RegressionFit& res)
+{
+    if (!zero.line.exact)
+        return;
+    const LineEstimate line = zero.exactLine();
+    if (!std::isnan(res.a))
+        res.a = line.a;
+    if (!std::isnan(res.b))
+        res.b = line.b;
+    zeroWhereComputed({&res.chi2});
+    if (method != RegressionMethod::LeastSquares)
+        return;
+    for (const auto& [v, exact] : {std::pair{&res.siga, line.siga}, std::pair{&res.sigb, line.sigb}})
+        if (!std::isnan(*v))
+            *v = exact;
+    for (std::size_t i = 1; i <= 6; ++i)
+        for (const auto& [v, exact] : {std::pair{&res.intercept[i], line.a}, std::pair{&res.slope[i], line.b},
+                                       std::pair{&res.sigintercept[i], line.siga}, std::pair{&res.sigslope[i], line.sigb}})
+            if (!std::isnan(*v))
+                *v = exact;
+}
+
+// The model measures, the MSEP and its decomposition, with the zeros of
+// degenerate data.
+void computeMeasures(SumtrixLib::Sumtrix& lib, const EvaluationData& data, const SharedMoments& m,
+                     const ZeroSpreads& zero, RegressionFit& res)
+{
+    BoundedArray<double> comp(0, 5);
+    for (int i = 1; i <= 5; ++i)
+        comp(i) = NotComputed;
+    for (double* v : {&res.r2, &res.mb, &res.MAE, &res.pMAE, &res.MSEP, &res.VarMSEP, &res.MEF, &res.MxE, &res.CD})
+        *v = NotComputed;
+    const bool measuresStand = allComputed({m.MeanX, m.MeanY})
+                               && libraryStep({&res.r2, &res.mb, &res.MAE, &res.pMAE, &res.MSEP, &res.VarMSEP,
+                                               &res.MEF, &res.MxE, &res.CD},
+                                              [&] {
+                                                  lib.STAT_ModelMeasures(data.X, data.Y, 0, m.MeanX, m.MeanY, res.r2,
+                                                                         res.mb, res.MAE, res.pMAE, res.MSEP,
+                                                                         res.VarMSEP, comp, res.MEF, res.MxE, res.CD);
+                                              });
+    for (int i = 1; i <= 5; ++i)
+        res.MSEPComp[static_cast<std::size_t>(i)] = measuresStand ? comp(i) : NotComputed;
+    // The squared bias (MeanX - MeanY)^2 as the square of the mean of the
+    // differences: the difference of two means far from zero (data near
+    // 1e9) loses most of its digits.
+    if (measuresStand && !std::isnan(res.mb))
+        res.MSEPComp[1] = res.mb * res.mb;
+    // MEF divides by the spread of Y; CD is that spread over the spread of
+    // X about the mean of Y: 0, or 0 / 0 when X is that same constant.
+    // The decomposition's last three terms need the correlation, which a
+    // column without spread does not have.
+    if (zero.Y) {
+        res.MEF = NotComputed;
+        if (!std::isnan(res.CD))
+            res.CD = zero.noBias() ? NotComputed : 0;
     }
+    if (zero.X || zero.Y)
+        for (std::size_t i = 3; i <= 5; ++i)
+            res.MSEPComp[i] = NotComputed;
+    // Points on an exact line that is not flat correlate perfectly: Sy is
+    // |b| Sx and r the sign of b. (1 - r²) Sy² is 0, and so is 2 Sx Sy
+    // (1 - r) on a rising line; on a line of slope 1 (Y = X + c) (Sx - Sy)²
+    // and (Sx - r Sy)² are 0 too, and on one of slope -1 (Sx - Sy)². As
+    // computed they are the rounding of the sums, which the size of data far
+    // from 1 turns into any number (262144 at 1e18, "n/a" at 1e298).
+    if (zero.perfectCorrelation()) {
+        const bool rising = zero.line.lineSlope > 0;
+        const bool slopeOne = zero.line.allowsSlope(1), slopeMinusOne = zero.line.allowsSlope(-1);
+        for (const auto& [k, isZero] : {std::pair{std::size_t{2}, slopeOne || slopeMinusOne}, std::pair{std::size_t{3}, rising},
+                                        std::pair{std::size_t{4}, slopeOne}, std::pair{std::size_t{5}, true}})
+            if (isZero)
+                zeroWhereComputed({&res.MSEPComp[k]});
+    }
+    // X = Y within rounding: no error of prediction at all. A constant bias
+    // X - Y = c within rounding: every squared error is c², and they do not
+    // spread.
+    if (zero.noBias())
+        zeroWhereComputed({&res.MSEP});
+    if (zero.constantBias())
+        zeroWhereComputed({&res.VarMSEP});
+}
+
+} // namespace
+
+// Each library call writes its results through libraryStep: what a call
+// could not compute prints "n/a".
+//
+// Spreads that are zero within rounding (ZeroSpreads) are zero: what the
+// library computes from their sums of squares is replaced by what exact
+// arithmetic gives, so that constant data and data on an exact line give
+// the values that whole numbers give, whose sums come out exact.
+RegressionStep computeRegression(SumtrixLib::Sumtrix& lib, const EvaluationData& data, RegressionMethod method)
+{
+    RegressionStep step;
+    RegressionFit& res = step.fit;
+    SharedMoments& m = step.moments;
+    res.abdev = res.siga = res.sigb = res.Q = NotComputed;
+    for (auto* lines : {&res.intercept, &res.slope, &res.sigintercept, &res.sigslope})
+        lines->fill(NotComputed);
+    const std::int32_t n = data.N;
+    const BoundedArray<double>& X = data.X;
+    const BoundedArray<double>& Y = data.Y;
+    res.spreads = zeroSpreads(data);
+    const ZeroSpreads& zero = res.spreads;
+    std::vector<std::int32_t> through;
+    fitLine(lib, data, method, zero, res, through);
+    fitExactLine(zero, method, res);
 
     // The covariance is added onto what CoVarXY holds.
     m.CoVarXY = 0;
@@ -169,8 +243,8 @@ RegressionStep computeRegression(SumtrixLib::Sumtrix& lib, const EvaluationData&
     for (const auto& [zeroSpread, v] : {std::pair{zero.X, &m.VarX}, std::pair{zero.Y, &m.VarY},
                                         std::pair{zero.constantBias(), &m.VarXY},
                                         std::pair{zero.X || zero.Y, &m.CoVarXY}})
-        if (zeroSpread && !std::isnan(*v))
-            *v = 0;
+        if (zeroSpread)
+            zeroWhereComputed({v});
 
     // The residues and MSE now; the diagnostics of every row when a
     // section reads them (rows()). Points on an exact line lie on the
@@ -203,67 +277,16 @@ RegressionStep computeRegression(SumtrixLib::Sumtrix& lib, const EvaluationData&
         libraryStep({&res.ResistantR2, &res.AdjResistantR2}, [&] {
             lib.STAT_ResistantR2(n, Y, m.MeanY, Pred, res.ResistantR2, res.AdjResistantR2);
         });
-    BoundedArray<double> comp(0, 5);
-    for (int i = 1; i <= 5; ++i)
-        comp(i) = NotComputed;
-    for (double* v : {&res.r2, &res.mb, &res.MAE, &res.pMAE, &res.MSEP, &res.VarMSEP, &res.MEF, &res.MxE, &res.CD})
-        *v = NotComputed;
-    const bool measuresStand = allComputed({m.MeanX, m.MeanY})
-                               && libraryStep({&res.r2, &res.mb, &res.MAE, &res.pMAE, &res.MSEP, &res.VarMSEP,
-                                               &res.MEF, &res.MxE, &res.CD},
-                                              [&] {
-                                                  lib.STAT_ModelMeasures(X, Y, 0, m.MeanX, m.MeanY, res.r2, res.mb,
-                                                                         res.MAE, res.pMAE, res.MSEP, res.VarMSEP,
-                                                                         comp, res.MEF, res.MxE, res.CD);
-                                              });
-    for (int i = 1; i <= 5; ++i)
-        res.MSEPComp[static_cast<std::size_t>(i)] = measuresStand ? comp(i) : NotComputed;
-    // The squared bias (MeanX - MeanY)^2 as the square of the mean of the
-    // differences: the difference of two means far from zero (data near
-    // 1e9) loses most of its digits.
-    if (measuresStand && !std::isnan(res.mb))
-        res.MSEPComp[1] = res.mb * res.mb;
-    // MEF divides by the spread of Y; CD is that spread over the spread of
-    // X about the mean of Y: 0, or 0 / 0 when X is that same constant.
-    // The decomposition's last three terms need the correlation, which a
-    // column without spread does not have.
-    if (zero.Y) {
-        res.MEF = NotComputed;
-        if (!std::isnan(res.CD))
-            res.CD = zero.noBias() ? NotComputed : 0;
-    }
-    if (zero.X || zero.Y)
-        for (std::size_t i = 3; i <= 5; ++i)
-            res.MSEPComp[i] = NotComputed;
-    // Points on an exact line that is not flat correlate perfectly: Sy is
-    // |b| Sx and r the sign of b. (1 - r²) Sy² is 0, and so is 2 Sx Sy
-    // (1 - r) on a rising line; on a line of slope 1 (Y = X + c) (Sx - Sy)²
-    // and (Sx - r Sy)² are 0 too, and on one of slope -1 (Sx - Sy)². As
-    // computed they are the rounding of the sums, which the size of data far
-    // from 1 turns into any number (262144 at 1e18, "n/a" at 1e298).
-    if (zero.perfectCorrelation()) {
-        const bool rising = zero.line.scaledSlope > 0;
-        const bool slopeOne = zero.line.allowsSlope(1), slopeMinusOne = zero.line.allowsSlope(-1);
-        for (const auto& [k, isZero] : {std::pair{std::size_t{2}, slopeOne || slopeMinusOne}, std::pair{std::size_t{3}, rising},
-                                        std::pair{std::size_t{4}, slopeOne}, std::pair{std::size_t{5}, true}})
-            if (isZero && !std::isnan(res.MSEPComp[k]))
-                res.MSEPComp[k] = 0;
-    }
-    // X = Y within rounding: no error of prediction at all.
-    if (zero.noBias() && !std::isnan(res.MSEP))
-        res.MSEP = 0;
-    // A constant bias X - Y = c within rounding: every squared error is c²,
-    // and they do not spread.
-    if (zero.constantBias() && !std::isnan(res.VarMSEP))
-        res.VarMSEP = 0;
+    computeMeasures(lib, data, m, zero, res);
     // Pearson's r² replaces that of the model measures where it is computed.
     // A column without spread has no correlation; points on an exact line
     // that is not flat have |r| = 1, and the test of r = 0 is decided.
     double z = 0;   // Fisher's z of r: no section reads it
     if (zero.X || zero.Y) {
-        notComputed({&res.r, &res.t, &res.ProbT, &res.r2, &res.Adjr2});
+        for (double* v : {&res.r, &res.t, &res.ProbT, &res.r2, &res.Adjr2})
+            *v = NotComputed;
     } else if (zero.perfectCorrelation()) {
-        res.r = std::copysign(1.0, zero.line.slope);
+        res.r = std::copysign(1.0, zero.line.lineSlope);
         res.r2 = res.Adjr2 = 1;
         const TestResult test = decidedTest(res.r, false);
         res.t = test.statistic;

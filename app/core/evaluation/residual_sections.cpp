@@ -268,7 +268,7 @@ private:
     bool m_forFile;
     int m_numberWidth = 3;
     std::vector<const ResidueColumn*> m_shown;
-    std::vector<std::vector<double>> m_values;
+    std::vector<RowsAsRead> m_values;
     std::vector<bool> m_spaced;        // a blank before the column's cells
     std::optional<CookRule> m_cook;    // the report's marks of Cook's D
 };
@@ -282,7 +282,7 @@ std::pair<double, double> normalityOf(EvaluationContext& ctx, const BoundedArray
     for (std::size_t i = 1; i < v.size(); ++i)
         if (!std::isfinite(v.data()[i]))
             return {NotComputed, NotComputed};
-    return shapiroWilk(ctx.lib, v, ctx.data.N, a, true, inUnits ? ctx.data.scale : 0);
+    return shapiroWilk(ctx.lib, v, ctx.data.N, a, true, inUnits ? ctx.data.scale : SumtrixLib::PowerOfTwoScale{});
 }
 
 // The text after "the character after the first ' - '" of the main

@@ -162,10 +162,10 @@ void writeWeighedDevianceSection(EvaluationContext& ctx)
     ReportText& report = ctx.report;
     const EvaluationData& d = ctx.data;
     // The rows in the data's units.
-    const std::vector<double> X = d.asRead(d.X), Y = d.asRead(d.Y), WtDev = d.asRead(ctx.rows().WtDev);
+    const RowsAsRead X = d.asRead(d.X), Y = d.asRead(d.Y), WtDev = d.asRead(ctx.rows().WtDev);
     // X, Y and WtDev in fields of 10, 10 and 15 characters; Y and WtDev
     // one blank further right where one of their values fills its field.
-    const auto spaced = [&d](const std::vector<double>& values, int width, int decimals) {
+    const auto spaced = [&d](const RowsAsRead& values, int width, int decimals) {
         for (std::size_t i = 1; i <= static_cast<std::size_t>(d.N); ++i)
             if (fillsField(values[i], width, decimals))
                 return true;

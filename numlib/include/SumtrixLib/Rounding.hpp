@@ -53,8 +53,12 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numeric>
+#include <vector>
 
 #include "SumtrixLib/BoundedArray.hpp"
+#include "SumtrixLib/PowerOfTwoScale.hpp"
+#include "SumtrixLib/Runtime.hpp"
 
 namespace SumtrixLib {
 
@@ -64,9 +68,12 @@ inline constexpr double UnitRoundoff = std::numeric_limits<double>::epsilon() / 
 // The rounding of a value as read: the most the nearest double can be off
 // its decimal, u |v|, and no less than the spacing of the subnormals (the
 // half of it that rounding to nearest leaves is no double).
-inline double readingOf(double v)
+//
+// Values given times 2^power (an exact scaling, see sumScaleFor) keep the
+// floor of the values as read: the spacing of the subnormals times 2^power.
+inline double readingOf(double v, int power = 0)
 {
-    return std::max(UnitRoundoff * std::fabs(v), std::numeric_limits<double>::denorm_min());
+    return std::max(UnitRoundoff * std::fabs(v), std::ldexp(std::numeric_limits<double>::denorm_min(), power));
 }
 
 // 4 u T: the most that rounding leaves of a quantity that is 0 in exact
@@ -94,9 +101,9 @@ inline double readingOffLine(double x, double y, double b)
 // The rounding of x - y formed from x and y as read: theirs and the
 // subtraction's, each bounded on its own so that the sum cannot overflow
 // while x and y are finite.
-inline double differenceRounding(double x, double y)
+inline double differenceRounding(double x, double y, int power = 0)
 {
-    return readingOf(x) + readingOf(y) + UnitRoundoff * std::fabs(x - y);
+    return readingOf(x, power) + readingOf(y, power) + UnitRoundoff * std::fabs(x - y);
 }
 
 // The numbers within rounding of every value of a set: [low, high], empty
@@ -143,56 +150,72 @@ RoundingInterval commonValue(std::int64_t n, Value value, Terms terms)
     return valuesWithin(n, value, [&](std::int64_t i) { return roundingOf(terms(i)); });
 }
 
-// The differences x(i) - y(i) of two columns as read.
+// The differences x(i) - y(i) of two columns as read (times 2^power).
 template <class X, class Y>
-RoundingInterval commonDifference(std::int64_t n, X x, Y y)
+RoundingInterval commonDifference(std::int64_t n, X x, Y y, int power = 0)
 {
     return valuesWithin(
         n, [&](std::int64_t i) { return x(i) - y(i); },
-        [&](std::int64_t i) { return differenceRounding(x(i), y(i)); });
+        [&](std::int64_t i) { return differenceRounding(x(i), y(i), power); });
 }
 
-// Whether the values v(1..n) as read (a column of data) are one value
-// within their rounding: equal values always are.
-inline bool oneValueWithinRounding(const BoundedArray<double>& v, std::int64_t n)
+// The values v(1..n) as read (a column of data, times 2^power): the numbers
+// within rounding of each.
+inline RoundingInterval columnInterval(const BoundedArray<double>& v, std::int64_t n, int power = 0)
 {
     const auto at = [&v](std::int64_t i) { return v(static_cast<std::int32_t>(i)); };
-    return !valuesWithin(n, at, [&](std::int64_t i) { return readingOf(at(i)); }).empty();
+    return valuesWithin(n, at, [&](std::int64_t i) { return readingOf(at(i), power); });
 }
 
-namespace detail {
+// Whether they are one value within their rounding: equal values always
+// are.
+inline bool oneValueWithinRounding(const BoundedArray<double>& v, std::int64_t n, int power = 0)
+{
+    return !columnInterval(v, n, power).empty();
+}
 
 // Neumaier's compensated sum: within about 2 u of the exact sum of its
-// terms, however many there are.
+// terms, however many there are. The plain sum is checked as every sum of
+// the library is: an addition beyond the double range fails and adds
+// nothing.
 class CompensatedSum {
 public:
-    void add(double v)
+    void add(double v) { addAs(v, checkedAdd(m_sum, v)); }
+    // add(v) where the caller has formed t = sum + v itself (a sum that
+    // notes an overflow instead of raising it).
+    void addAs(double v, double t)
     {
-        const double t = m_sum + v;
         m_correction += std::fabs(m_sum) >= std::fabs(v) ? (m_sum - t) + v : (v - t) + m_sum;
         m_sum = t;
     }
     double value() const { return m_sum + m_correction; }
+    // The plain sum.
+    double sum() const { return m_sum; }
+    // The sum over n rounded to a double is `mean`; what that rounding left
+    // out, (sum - n mean) / n, formed exactly up to its own last bit: mean +
+    // meanResidual(mean, n) is the mean to about u^2.
+    double meanResidual(double mean, double n) const { return (std::fma(-mean, n, m_sum) + m_correction) / n; }
 
 private:
     double m_sum = 0.0, m_correction = 0.0;
 };
 
-// The power of two by which values of largest magnitude `largest` are
-// scaled so that their squares and products stay well inside the double
-// range: 2^-e with 2^e about `largest`, or 1 for values that need none.
-inline int scaleExponent(double largest)
-{
-    constexpr double High = 0x1p+400, Low = 0x1p-400;
-    if (!(largest > 0.0) || (largest < High && largest >= Low))
-        return 0;
-    return std::ilogb(largest);
-}
 
-} // namespace detail
+// The decimals in [low, high] with the fewest significant digits, at most
+// `most` of them: 0 first when the interval holds it (the shortest decimal
+// of all), then those of one significant digit, of two, ... up to
+// MaxDecimalDigits; of one length those nearest the middle of the interval
+// first. Each is the double nearest its decimal, as a value typed with
+// those digits is read. Empty when the interval is empty or not finite, or
+// holds no decimal of up to MaxDecimalDigits digits.
+inline constexpr int MaxDecimalDigits = 15;
+std::vector<double> shortDecimalsWithin(double low, double high, std::size_t most);
+// The first of them: NaN when there is none.
+double shortestDecimalWithin(double low, double high);
 
 // The straight line of y on x through points whose coordinates carry
-// rounding, and whether the points lie on it within that rounding.
+// rounding, whether the points lie on it within that rounding, and, when
+// they do, the line itself: the one their decimals define.
 //
 // Each coordinate is known within its own rounding, ex_i and ey_i: that of
 // the value as read (readingOf), or of the few steps that formed it. The
@@ -223,48 +246,65 @@ inline int scaleExponent(double largest)
 // Such points are on an exact line only when their y are one value (a flat
 // line); otherwise they are ordinary data.
 //
-// Where the data's squares would leave the double range, the coordinates
-// are scaled by powers of two first, 2^-xExponent and 2^-yExponent, which
-// is exact; the members marked "scaled" are in those units.
+// The line of points on an exact line. The points fix it only within their
+// rounding, and data people type lie on lines of few digits: a constant
+// difference (slope 1), a slope such as 0.5 or 2345.678 and an intercept
+// such as -0.065 or 3000. The slope is therefore the shortest decimal
+// within slopeRounding of b for which an intercept lies within rounding of
+// every point, y_i - beta x_i within
+//     ey_i + |beta| ex_i + u |beta x_i| + u |y_i - beta x_i|
+// (the points' rounding, the reading of beta itself and the one rounding of
+// forming y - beta x), and the intercept the shortest decimal among those
+// (`intercepts`): the line the decimals typed define, with b = 1 and
+// a = -0.25 for X = Y + 0.25 near 1.7e9, where the least-squares intercept
+// carries the slope's rounding times the mean of x, many units. Points on a
+// flat line have the slope 0 and the shortest decimal within rounding of
+// their y. Points whose slope has no such decimal lie on an exact line
+// only where some slope near b leaves them a common intercept (the test
+// about the means judges each point apart, which a point far from the
+// others makes loose); the line is the one of the slope that fits them
+// best, with the shortest decimal among its intercepts, and `slopes` and
+// `intercepts` hold the lines within rounding of every point.
+//
+// Where the data's squares would leave the double range they are scaled by
+// powers of two first (exact; sumScaleFor). The decimals are those of the
+// data as read: values given times 2^decimalsPower (an evaluation's
+// scaled data) are brought back to them before the digits are counted.
 struct LineWithinRounding {
     bool vertical = false;   // the x are one value within rounding: no line of y on x
     bool exact = false;      // every point lies on the line within its rounding
-    // In the data's units (not finite where they leave the double range).
-    double slope = std::numeric_limits<double>::quiet_NaN();
+    // In the units of the values given (not finite where they leave the
+    // double range).
+    double slope = std::numeric_limits<double>::quiet_NaN();           // b
     double slopeRounding = std::numeric_limits<double>::quiet_NaN();
     double meanX = std::numeric_limits<double>::quiet_NaN();
-    // Scaled.
-    int xExponent = 0, yExponent = 0;
-    double scaledSlope = std::numeric_limits<double>::quiet_NaN();
-    double scaledSlopeRounding = std::numeric_limits<double>::quiet_NaN();
-    double scaledMeanX = std::numeric_limits<double>::quiet_NaN();
-    double scaledMeanY = std::numeric_limits<double>::quiet_NaN();
-    RoundingInterval values;   // the numbers within e_i of every residual v_i about the means
+    // On an exact line: the line, the slopes within rounding (the one
+    // decimal slope, or b within slopeRounding) and the intercepts within
+    // rounding of every point for that slope.
+    double lineSlope = std::numeric_limits<double>::quiet_NaN();
+    double lineIntercept = std::numeric_limits<double>::quiet_NaN();
+    RoundingInterval slopes, intercepts;
+    bool decimalSlope = false;   // the slope is a decimal the points fix
+    RoundingInterval values;     // the numbers within e_i of every residual v_i about the means
 
-    // Whether the points lie on an exact line of slope b (within the
-    // slope's rounding).
-    bool allowsSlope(double b) const
+    // Whether the points lie on an exact line of slope b, or of intercept
+    // a: the line's own, or, where the points do not fix it, one within
+    // rounding of it.
+    bool allowsSlope(double b) const { return exact && slopes.holds(b); }
+    bool allowsIntercept(double a) const { return exact && intercepts.holds(a); }
+    // The most the line's intercept can be off the exact one: 0 when the
+    // points fix it to one double.
+    double interceptRounding() const
     {
         if (!exact)
-            return false;
-        const double scaled = std::ldexp(b, xExponent - yExponent);
-        return std::fabs(scaledSlope - scaled) <= scaledSlopeRounding + roundingOf(std::fabs(scaled));
+            return std::numeric_limits<double>::quiet_NaN();
+        return std::max(lineIntercept - intercepts.low, intercepts.high - lineIntercept);
     }
-    // Whether the points lie on an exact line of intercept a. The line
-    // through the means has the intercept my - b mx; the exact line's lies
-    // within the residuals' common values and the slope's rounding times
-    // |mx| of it.
-    bool allowsIntercept(double a) const
+    double slopeRoundingOfLine() const
     {
         if (!exact)
-            return false;
-        const double scaled = std::ldexp(a, -yExponent);
-        const double through = scaledMeanY - scaledSlope * scaledMeanX;
-        const double widen = scaledSlopeRounding * std::fabs(scaledMeanX)
-                             + roundingOf(std::fabs(scaledMeanY) + std::fabs(scaledSlope * scaledMeanX)
-                                          + std::fabs(scaled));
-        const double d = scaled - through;
-        return values.low - widen <= d && d <= values.high + widen;
+            return std::numeric_limits<double>::quiet_NaN();
+        return std::max(lineSlope - slopes.low, slopes.high - lineSlope);
     }
 };
 
@@ -272,7 +312,7 @@ struct LineWithinRounding {
 // ex(i) and ey(i) of their exact values (readingOf(x(i)) and
 // readingOf(y(i)) for data as read).
 template <class X, class Y, class EX, class EY>
-LineWithinRounding lineWithinRounding(std::int64_t n, X x, Y y, EX ex, EY ey)
+LineWithinRounding lineWithinRounding(std::int64_t n, X x, Y y, EX ex, EY ey, int decimalsPower = 0)
 {
     LineWithinRounding line;
     line.vertical = !valuesWithin(n, x, ex).empty();
@@ -285,21 +325,21 @@ LineWithinRounding lineWithinRounding(std::int64_t n, X x, Y y, EX ex, EY ey)
     }
     if (!std::isfinite(largestX) || !std::isfinite(largestY))
         return line;
-    const int sx = detail::scaleExponent(largestX), sy = detail::scaleExponent(largestY);
-    const auto X_ = [&](std::int64_t i) { return std::ldexp(x(i), -sx); };
-    const auto Y_ = [&](std::int64_t i) { return std::ldexp(y(i), -sy); };
-    const auto EX_ = [&](std::int64_t i) { return std::ldexp(ex(i), -sx); };
-    const auto EY_ = [&](std::int64_t i) { return std::ldexp(ey(i), -sy); };
+    const int sx = sumScaleFor(largestX), sy = sumScaleFor(largestY);
+    const auto X_ = [&](std::int64_t i) { return std::ldexp(x(i), sx); };
+    const auto Y_ = [&](std::int64_t i) { return std::ldexp(y(i), sy); };
+    const auto EX_ = [&](std::int64_t i) { return std::ldexp(ex(i), sx); };
+    const auto EY_ = [&](std::int64_t i) { return std::ldexp(ey(i), sy); };
 
     const double N = static_cast<double>(n);
-    detail::CompensatedSum sx0, sy0;
+    CompensatedSum sx0, sy0;
     for (std::int64_t i = 1; i <= n; ++i) {
         sx0.add(X_(i));
         sy0.add(Y_(i));
     }
     const double mx = sx0.value() / N, my = sy0.value() / N;
     // The deviations from the rounded means, corrected by their own mean.
-    detail::CompensatedSum cx0, cy0;
+    CompensatedSum cx0, cy0;
     for (std::int64_t i = 1; i <= n; ++i) {
         cx0.add(X_(i) - mx);
         cy0.add(Y_(i) - my);
@@ -307,7 +347,7 @@ LineWithinRounding lineWithinRounding(std::int64_t n, X x, Y y, EX ex, EY ey)
     const double cx = cx0.value() / N, cy = cy0.value() / N;
     const auto dx = [&](std::int64_t i) { return (X_(i) - mx) - cx; };
     const auto dy = [&](std::int64_t i) { return (Y_(i) - my) - cy; };
-    detail::CompensatedSum sxx, sxy;
+    CompensatedSum sxx, sxy;
     double products = 0.0;
     for (std::int64_t i = 1; i <= n; ++i) {
         const double u = dx(i), v = dy(i);
@@ -325,15 +365,12 @@ LineWithinRounding lineWithinRounding(std::int64_t n, X x, Y y, EX ex, EY ey)
         moves += std::fabs(u) * EY_(i) + std::fabs(v - 2.0 * b * u) * EX_(i);
     }
     const double slopeRounding = moves / Sxx + UnitRoundoff * (8.0 * std::fabs(b) + 4.0 * products / Sxx);
-    line.xExponent = sx;
-    line.yExponent = sy;
-    line.scaledSlope = b;
-    line.scaledSlopeRounding = slopeRounding;
-    line.scaledMeanX = mx + cx;
-    line.scaledMeanY = my + cy;
-    line.slope = std::ldexp(b, sy - sx);
-    line.slopeRounding = std::ldexp(slopeRounding, sy - sx);
-    line.meanX = std::ldexp(mx + cx, sx);
+    // Scaled slopes and intercepts in the units given.
+    const auto slopeAsGiven = [&](double s) { return std::ldexp(s, sx - sy); };
+    const auto interceptAsGiven = [&](double a) { return std::ldexp(a, -sy); };
+    line.slope = slopeAsGiven(b);
+    line.slopeRounding = slopeAsGiven(slopeRounding);
+    line.meanX = std::ldexp(mx + cx, -sx);
     for (std::int64_t i = 1; i <= n && !line.values.empty(); ++i) {
         const double u = dx(i), v = dy(i);
         const double bound = EY_(i) + std::fabs(b) * EX_(i) + slopeRounding * std::fabs(u)
@@ -342,22 +379,125 @@ LineWithinRounding lineWithinRounding(std::int64_t n, X x, Y y, EX ex, EY ey)
     }
     // A slope that does not stand clear of its rounding makes a certain
     // line only of points whose y are one value.
-    line.exact = !line.values.empty()
-                 && (std::fabs(b) > slopeRounding || !valuesWithin(n, Y_, EY_).empty());
+    const RoundingInterval flat = valuesWithin(n, Y_, EY_);
+    if (line.values.empty() || !(std::fabs(b) > slopeRounding || !flat.empty()))
+        return line;
+
+    // The line: shortest decimals in the data's units.
+    const auto shortestIntercept = [&](const RoundingInterval& scaled) {
+        const double d = shortestDecimalWithin(std::ldexp(scaled.low, -sy - decimalsPower),
+                                               std::ldexp(scaled.high, -sy - decimalsPower));
+        const double a = std::ldexp(d, sy + decimalsPower);
+        return scaled.holds(a) ? a : std::midpoint(scaled.low, scaled.high);
+    };
+    const auto setLine = [&](double slope, RoundingInterval slopes, double intercept, RoundingInterval intercepts) {
+        line.exact = true;
+        line.lineSlope = slopeAsGiven(slope);
+        line.slopes = {slopeAsGiven(slopes.low), slopeAsGiven(slopes.high)};
+        line.lineIntercept = interceptAsGiven(intercept);
+        line.intercepts = {interceptAsGiven(intercepts.low), interceptAsGiven(intercepts.high)};
+    };
+    if (!flat.empty()) {
+        line.decimalSlope = true;
+        setLine(0.0, {0.0, 0.0}, shortestIntercept(flat), flat);
+        return line;
+    }
+    // The intercepts within rounding of every point for the slope beta: of
+    // y_i - beta x_i, formed with one rounding, and of beta itself when it
+    // is the double nearest a decimal.
+    const auto interceptsFor = [&](double beta, bool decimal) {
+        return valuesWithin(
+            n, [&](std::int64_t i) { return std::fma(-beta, X_(i), Y_(i)); },
+            [&](std::int64_t i) {
+                const double v = std::fma(-beta, X_(i), Y_(i));
+                return EY_(i) + std::fabs(beta) * EX_(i)
+                       + UnitRoundoff * ((decimal ? std::fabs(beta * X_(i)) : 0.0) + std::fabs(v));
+            });
+    };
+    for (double beta : shortDecimalsWithin(slopeAsGiven(b - slopeRounding), slopeAsGiven(b + slopeRounding), 8)) {
+        const double scaled = std::ldexp(beta, sy - sx);
+        const RoundingInterval a = interceptsFor(scaled, true);
+        if (a.empty())
+            continue;
+        line.decimalSlope = true;
+        setLine(scaled, {scaled, scaled}, shortestIntercept(a), a);
+        return line;
+    }
+    // No decimal slope. The test above allowed each residual the slope's
+    // rounding over its own distance from the mean of x, apart from the
+    // others; whether one line passes within rounding of every point is
+    // decided by the slopes themselves: the intercepts for slope beta spread
+    // by g(beta) = max(v_i - B_i) - min(v_i + B_i), convex in beta, and
+    // the points lie on a line where g <= 0 for a beta within the slope's
+    // rounding of b (a point far from the others leaves the near ones that
+    // scatter no line, though it makes the slope's rounding large).
+    const auto spreadFor = [&](double beta) {
+        double low = -std::numeric_limits<double>::infinity(), high = std::numeric_limits<double>::infinity();
+        for (std::int64_t i = 1; i <= n; ++i) {
+            const double v = std::fma(-beta, X_(i), Y_(i));
+            const double bound = EY_(i) + std::fabs(beta) * EX_(i) + UnitRoundoff * std::fabs(v);
+            low = std::max(low, v - bound);
+            high = std::min(high, v + bound);
+        }
+        return low - high;
+    };
+    double lo = b - 2.0 * slopeRounding, hi = b + 2.0 * slopeRounding, best = b;
+    double bestSpread = spreadFor(b);
+    // Golden-section search of the convex g down to neighbouring doubles.
+    constexpr double Ratio = 0.3819660112501051;
+    for (int k = 0; k < 200 && bestSpread > 0; ++k) {
+        const double m1 = lo + Ratio * (hi - lo), m2 = hi - Ratio * (hi - lo);
+        if (!(lo < m1 && m1 < m2 && m2 < hi))
+            break;
+        const double g1 = spreadFor(m1), g2 = spreadFor(m2);
+        if (g1 <= g2)
+            hi = m2;
+        else
+            lo = m1;
+        if (std::min(g1, g2) < bestSpread) {
+            bestSpread = std::min(g1, g2);
+            best = g1 <= g2 ? m1 : m2;
+        }
+    }
+    if (bestSpread > 0)
+        return line;
+    // The slopes of lines within rounding of every point, [low, high]
+    // about the best (bisection of the convex g), and the intercepts they
+    // have: the exact line's lies among them.
+    const auto edge = [&](double outside, double inside) {
+        if (spreadFor(outside) <= 0)
+            return outside;
+        for (int k = 0; k < 200; ++k) {
+            const double middle = std::midpoint(outside, inside);
+            if (middle == outside || middle == inside)
+                break;
+            (spreadFor(middle) <= 0 ? inside : outside) = middle;
+        }
+        return inside;
+    };
+    const double low = edge(b - 2.0 * slopeRounding, best), high = edge(b + 2.0 * slopeRounding, best);
+    const RoundingInterval at = interceptsFor(best, false);
+    RoundingInterval a = at;
+    for (double beta : {low, high}) {
+        const RoundingInterval more = interceptsFor(beta, false);
+        if (!more.empty())
+            a = {std::min(a.low, more.low), std::max(a.high, more.high)};
+    }
+    setLine(best, {low, high}, shortestIntercept(at), a);
     return line;
 }
 
-// The line of y(1..n) on x(1..n), data as read.
+// The line of y(1..n) on x(1..n), data as read times 2^decimalsPower.
 inline LineWithinRounding lineWithinRounding(const BoundedArray<double>& x, const BoundedArray<double>& y,
-                                             std::int64_t n)
+                                             std::int64_t n, int decimalsPower = 0)
 {
     const auto at = [](const BoundedArray<double>& a) {
         return [&a](std::int64_t i) { return a(static_cast<std::int32_t>(i)); };
     };
-    const auto reading = [](const BoundedArray<double>& a) {
-        return [&a](std::int64_t i) { return readingOf(a(static_cast<std::int32_t>(i))); };
+    const auto reading = [decimalsPower](const BoundedArray<double>& a) {
+        return [&a, decimalsPower](std::int64_t i) { return readingOf(a(static_cast<std::int32_t>(i)), decimalsPower); };
     };
-    return lineWithinRounding(n, at(x), at(y), reading(x), reading(y));
+    return lineWithinRounding(n, at(x), at(y), reading(x), reading(y), decimalsPower);
 }
 
 // The outcome of a test whose spread is zero within rounding: the data
@@ -377,28 +517,6 @@ inline DecidedTest testWithoutSpread(double difference, bool differenceIsZero)
         t.P = 0.0;
     }
     return t;
-}
-
-// The power p for which values times 2^p (an exact scaling) have sums of
-// squares and of fourth powers, over millions of rows, far inside the double
-// range, `largest` their largest magnitude: 0 for values within 2^-128 ..
-// 2^128 or all 0; small values are brought up to [1, 2), large values down
-// to [2^127, 2^128) only, so that their small values keep their digits
-// (those below 2^-180 of the largest would vanish if it were brought to 1).
-inline int sumScaleFor(double largest)
-{
-    if (largest == 0 || !std::isfinite(largest)
-        || (largest >= std::ldexp(1.0, -128) && largest <= std::ldexp(1.0, 128)))
-        return 0;
-    return largest > 1 ? 127 - std::ilogb(largest) : -std::ilogb(largest);
-}
-
-// Every element of `a` times 2^power, which is exact while the values stay
-// normal doubles.
-inline void scaleByPowerOfTwo(BoundedArray<double>& a, int power)
-{
-    for (double& v : a.data())
-        v = std::ldexp(v, power);
 }
 
 } // namespace SumtrixLib

@@ -29,6 +29,7 @@
 #include "SumtrixLib/Format.hpp"
 #include "SumtrixLib/MethodTable.hpp"
 #include "SumtrixLib/Params.hpp"
+#include "SumtrixLib/PowerOfTwoScale.hpp"
 #include "SumtrixLib/Runtime.hpp"
 
 namespace SumtrixLib {
@@ -79,6 +80,18 @@ struct LineFitState {
     double FitIntercept = 0.0;
     double FitOffset = 0.0;
     std::int32_t FitCount = 0;
+};
+
+// How STAT_CPI is given its points. `scale`: a, x and y are the values
+// times a power of two (data near the ends of the double range brought
+// where their sums of squares stay in it); the table is computed on them
+// and prints its values in the data's own units. `onTheLine`: the points
+// lie on the line within their rounding (the caller's judgement), so their
+// residuals and the scatter about the line are 0, not what rounding left of
+// them.
+struct IntervalTablePoints {
+    PowerOfTwoScale scale;
+    bool onTheLine = false;
 };
 
 class Sumtrix {
@@ -767,15 +780,10 @@ public:
     // zero, the residual sum of squares and both intervals at the mean of
     // x; CR LF line ends. Prob above 1 is a percentage and becomes Prob/100
     // in the caller's variable. t is replaced. n <= 2 or all x equal fail.
-    // With `scale`, a, x and y are the values times 2^scale (data near the
-    // ends of the double range brought where their sums of squares stay in
-    // it): the table is computed on them and prints its values in the
-    // data's own units. With `onTheLine`, the points lie on the line within
-    // their rounding (the caller's judgement): their residuals and the
-    // scatter about the line are 0, not what rounding left of them.
+    // `points` says how the points are given (IntervalTablePoints).
     void STAT_CPI(double a, double b, std::int32_t n, const BoundedArray<double>& x,
-                  const BoundedArray<double>& y, double& Prob, std::string& t, int scale = 0,
-                  bool onTheLine = false);
+                  const BoundedArray<double>& y, double& Prob, std::string& t,
+                  const IntervalTablePoints& points = {});
 
     // ---- Formatting (sumtrix_format.cpp) -----------------------------------
     // The program's fixed-width formatters, unchanged.

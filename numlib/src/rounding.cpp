@@ -1,0 +1,74 @@
+// The shortest decimals within an interval: the values a user most likely
+// typed, among those that rounding cannot tell apart.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "SumtrixLib/Rounding.hpp"
+
+namespace SumtrixLib {
+
+namespace {
+
+// The double nearest m 10^k, as strtod reads the decimal.
+double decimalValue(long long m, int k)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%llde%d", m, k);
+    return std::strtod(text, nullptr);
+}
+
+} // namespace
+
+std::vector<double> shortDecimalsWithin(double low, double high, std::size_t most)
+{
+    std::vector<double> out;
+    if (!(low <= high) || !std::isfinite(low) || !std::isfinite(high) || most == 0)
+        return out;
+    if (low <= 0 && 0 <= high) {
+        out.push_back(0.0);
+        if (out.size() == most)
+            return out;
+    }
+    const double middle = std::midpoint(low, high);
+    // The decimals of d significant digits are the multiples of 10^k,
+    // k = top - d + 1, that are not multiples of 10^(k + 1) (those have
+    // fewer digits and came first).
+    const int top = static_cast<int>(std::floor(std::log10(std::max(std::fabs(low), std::fabs(high)))));
+    for (int k = top; k > top - MaxDecimalDigits && out.size() < most; --k) {
+        const long double step = std::pow(10.0L, k);
+        const long double first = std::ceil(static_cast<long double>(low) / step);
+        const long double last = std::floor(static_cast<long double>(high) / step);
+        // At most ten multiples of a step lie in an interval that held none
+        // of ten times the step; one more at each end covers the rounding
+        // of the divisions above.
+        if (!(last - first < 100.0L))
+            continue;
+        std::vector<double> level;
+        for (long long m = static_cast<long long>(first) - 1; m <= static_cast<long long>(last) + 1; ++m) {
+            if (m == 0 || (k < top && m % 10 == 0))
+                continue;
+            const double v = decimalValue(m, k);
+            if (low <= v && v <= high)
+                level.push_back(v);
+        }
+        std::sort(level.begin(), level.end(), [middle](double l, double r) {
+            return std::fabs(l - middle) < std::fabs(r - middle);
+        });
+        for (double v : level) {
+            if (out.size() == most)
+                break;
+            out.push_back(v);
+        }
+    }
+    return out;
+}
+
+double shortestDecimalWithin(double low, double high)
+{
+    const std::vector<double> d = shortDecimalsWithin(low, high, 1);
+    return d.empty() ? std::numeric_limits<double>::quiet_NaN() : d.front();
+}
+
+} // namespace SumtrixLib
