@@ -4,17 +4,25 @@
 #   numlib/src, numlib/include  the C++ standard library and numlib's own
 #                               headers only
 #   app/core                    no Qt header outside QtCore (no widget, Gui
-#                               or Charts header) and none of app/platform,
-#                               app/charts or app/ui
+#                               or Charts header, in either spelling:
+#                               <QWidget> or <qwidget.h>) and none of
+#                               app/platform, app/charts or app/ui
 #   app/platform                none of app/charts or app/ui
 #   app/charts                  none of app/ui
 # and that the modules of app/core (a source file and its header) include
 # one another along arrows that never come back: no circle.
+# An include is judged by the file it names, found as the compiler finds it:
+# a quoted name beside the including file first, then (quoted or in angle
+# brackets) in the include folders the build gives its target (app/ and
+# numlib/include for the program, numlib/include and numlib/src for the
+# library). So "../ui/frm_main.hpp" in app/core is a window header, and
+# "dataset_file.hpp" in app/core is the core's module beside it. A name
+# found nowhere in the tree is a system header.
 # Every include that breaks a rule is named with its file and line, every
 # circle with its modules; the check then fails.
 #
 # One awk program reads every source file; the shell only lists the files
-# (the sources, numlib's files and the Qt headers), so the cost does not
+# (the sources, the tree's files and the Qt headers), so the cost does not
 # grow with a process per file or per line.
 #
 # Usage: check-layers.sh SOURCE_ROOT QTCORE_INCLUDE_DIR
@@ -24,23 +32,28 @@ ROOT="${1:?usage: check-layers.sh SOURCE_ROOT QTCORE_INCLUDE_DIR}"
 QTCORE="${2:?usage: check-layers.sh SOURCE_ROOT QTCORE_INCLUDE_DIR}"
 [ -d "$ROOT" ] || { echo "check-layers: $ROOT is no folder" >&2; exit 2; }
 [ -f "$QTCORE/QString" ] || { echo "check-layers: $QTCORE holds no QtCore headers" >&2; exit 2; }
-# Absolute, so that the quoted includes of numlib resolve against one form of
-# the root.
+# Absolute, so that every include resolves against one form of the root.
 ROOT="$(cd "$ROOT" && pwd)"
 
 listing() {  # what awk reads: "@SECTION" lines, each followed by its paths
   local qtOther=() d
-  for d in QtWidgets QtGui QtCharts QtPrintSupport QtNetwork; do
-    [ -d "$QTCORE/../$d" ] && qtOther+=("$QTCORE/../$d")
+  # Every Qt module beside QtCore: its headers are the ones the core may not
+  # use (both spellings, <QWidget> and <qwidget.h>, are files there).
+  for d in "$QTCORE"/../Qt*; do
+    [ -d "$d" ] && [ "${d##*/}" != QtCore ] && qtOther+=("$d")
   done
   echo "@qtcore"
   find "$QTCORE" -maxdepth 1 ! -type d -printf '%f\n'
   echo "@qtother"
   [ ${#qtOther[@]} -eq 0 ] || find "${qtOther[@]}" -maxdepth 1 ! -type d -printf '%f\n'
-  echo "@numlib"
-  [ ! -d "$ROOT/numlib" ] || find "$ROOT/numlib" -type f
-  echo "@check"
+  echo "@tree"
   local dirs=()
+  for d in numlib app; do
+    [ -d "$ROOT/$d" ] && dirs+=("$ROOT/$d")
+  done
+  [ ${#dirs[@]} -eq 0 ] || find "${dirs[@]}" -type f
+  echo "@check"
+  dirs=()
   for d in numlib/src numlib/include app/core app/platform app/charts; do
     [ -d "$ROOT/$d" ] && dirs+=("$ROOT/$d")
   done
@@ -61,7 +74,15 @@ BEGIN {
     " version cassert cctype cerrno cfenv cfloat cinttypes climits clocale cmath csetjmp csignal" \
     " cstdarg cstddef cstdint cstdio cstdlib cstring ctime cuchar cwchar cwctype", names, " ")
   for (i = 1; i <= n; i++) standard[names[i]] = 1
-  numlibRoot = root "/numlib/"
+  # The include folders the build gives each target (app/CMakeLists.txt,
+  # numlib/CMakeLists.txt), searched in this order; a quoted name is looked
+  # for beside the including file before them.
+  rootsOf["numlib"] = root "/numlib/include " root "/numlib/src"
+  rootsOf["app"] = root "/app " root "/numlib/include"
+  # What each layer of the program may include of app/.
+  allowed["core", "core"] = 1
+  allowed["platform", "core"] = allowed["platform", "platform"] = 1
+  allowed["charts", "core"] = allowed["charts", "platform"] = allowed["charts", "charts"] = 1
   violations = 0
 }
 
@@ -84,65 +105,90 @@ function violation(file, line, header, why) {
   violations++
 }
 
-# Whether an angle-bracket header may be used where only QtCore is allowed:
-# not one of Qt, or one of QtCore.
+# Whether a system header may be used where only QtCore is allowed: not one
+# of Qt, or one of QtCore. Qt names its headers twice, <QString> and
+# <qstring.h>; both spellings are files of their module.
 function qtCoreOnlyAllows(name) {
   if (name ~ /^QtCore\//) return 1
   if (name ~ /^Qt[^\/]*\//) return 0
-  if (name !~ /^Q/) return 1
+  if (name !~ /^[Qq]/) return 1
   if (name in qtcore) return 1
   return !(name in qtother)
 }
 
-# Whether a quoted include of a numlib file names a file of numlib itself,
-# found beside the file or in numlib/include or numlib/src.
-function numlibOwn(file, name,    dir, bases, i) {
-  dir = file
-  sub(/\/[^\/]*$/, "", dir)
-  bases[1] = dir; bases[2] = root "/numlib/include"; bases[3] = root "/numlib/src"
-  for (i = 1; i <= 3; i++)
-    if (normalized(bases[i] "/" name) in numlibFile) return 1
-  return 0
+# The file of the tree that an include names, as a path below the root
+# ("app/core/dataset_file.hpp"), or "" when it names none of the tree
+# (a system header). A quoted name is looked for beside the including file
+# first; then both kinds in the include folders of its target.
+function resolved(file, layer, name, quoted,    dir, candidate, roots, n, i) {
+  if (name ~ /^\//) {
+    candidate = normalized(name)
+    return (candidate in treeFile) ? substr(candidate, length(root) + 2) : ""
+  }
+  if (quoted) {
+    dir = file
+    sub(/\/[^\/]*$/, "", dir)
+    candidate = normalized(dir "/" name)
+    if (candidate in treeFile) return substr(candidate, length(root) + 2)
+  }
+  n = split(rootsOf[layer == "numlib" ? "numlib" : "app"], roots, " ")
+  for (i = 1; i <= n; i++) {
+    candidate = normalized(roots[i] "/" name)
+    if (candidate in treeFile) return substr(candidate, length(root) + 2)
+  }
+  return ""
 }
 
-function checkInclude(file, layer, line, header,    name, angle) {
+# The layer of a path below the root: "numlib", or the folder below app/
+# ("core", "ui", ...).
+function layerOf(relative,    layer) {
+  if (relative ~ /^numlib\//) return "numlib"
+  layer = relative
+  sub(/^app\//, "", layer)
+  sub(/\/.*/, "", layer)
+  return layer
+}
+
+function checkInclude(file, layer, line, header,    name, quoted, target, targetLayer) {
   name = substr(header, 2, length(header) - 2)
-  angle = substr(header, 1, 1) == "<"
-  if (layer == "numlib") {
-    if (angle) {
-      if (!(name in standard)) violation(file, line, header, "numlib uses the standard library only")
-    } else if (!numlibOwn(file, name)) {
-      violation(file, line, header, "numlib includes only its own headers")
+  quoted = substr(header, 1, 1) == "\""
+  target = resolved(file, layer, name, quoted)
+  # A quoted name of a program folder that is not (yet) in the tree is
+  # judged by the folder it names.
+  if (target == "" && quoted && name ~ /^(core|platform|charts|ui)\//)
+    target = substr(normalized("app/" name), 2)
+  if (target == "") {
+    if (layer == "numlib") {
+      if (quoted) violation(file, line, header, "numlib includes only its own headers")
+      else if (!(name in standard)) violation(file, line, header, "numlib uses the standard library only")
+    } else if (layer == "core" && !qtCoreOnlyAllows(name)) {
+      violation(file, line, header, "app/core uses QtCore only")
     }
     return
   }
-  if (angle) {
-    if (layer == "core" && !qtCoreOnlyAllows(name))
-      violation(file, line, header, "app/core uses QtCore only")
+  targetLayer = layerOf(target)
+  if (layer == "numlib") {
+    if (targetLayer != "numlib") violation(file, line, header, "numlib includes only its own headers")
     return
   }
-  if (layer == "core" && name ~ /^core\//)
-    uses(module, name)
-  if (layer == "core" && name ~ /^platform\//)
-    violation(file, line, header, "app/core never includes app/platform")
-  if ((layer == "core" || layer == "platform") && name ~ /^charts\//)
-    violation(file, line, header, "app/" layer " never includes app/charts")
-  if (name ~ /^ui\//)
-    violation(file, line, header, "app/" layer " never includes app/ui")
+  if (targetLayer == "numlib") return
+  if (!((layer, targetLayer) in allowed)) {
+    violation(file, line, header, "app/" layer " never includes app/" targetLayer)
+    return
+  }
+  if (layer == "core") uses(module, moduleOf(target))
 }
 
-# The module of a file or of a header it includes: its path below app/
-# without the extension ("core/dataset_file").
+# The module of a file: its path below app/ without the extension
+# ("core/dataset_file").
 function moduleOf(path) {
   sub(/^app\//, "", path)
   sub(/\.[^.\/]*$/, "", path)
   return path
 }
 
-# An arrow between two modules of the core: from `from` to the module of
-# `header`.
-function uses(from, header,    to) {
-  to = moduleOf(header)
+# An arrow between two modules of the core.
+function uses(from, to) {
   if (to == from || ((from, to) in arrow)) return
   arrow[from, to] = 1
   next_[from] = next_[from] " " to
@@ -173,8 +219,7 @@ function walk(m,    list, n, i, to, k, circle) {
 
 function checkFile(file,    relative, layer, text, line, rest) {
   relative = substr(file, length(root) + 2)
-  if (relative ~ /^numlib\//) layer = "numlib"
-  else { layer = relative; sub(/^app\//, "", layer); sub(/\/.*/, "", layer) }
+  layer = layerOf(relative)
   module = moduleOf(relative)
   line = 0
   while ((getline text < file) > 0) {
@@ -182,7 +227,7 @@ function checkFile(file,    relative, layer, text, line, rest) {
     if (text !~ /^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]/) continue
     rest = text
     sub(/^[[:space:]]*#[[:space:]]*include[[:space:]]*/, "", rest)
-    if (match(rest, /^[<"][^>"]*[>"]/)) checkInclude(file, layer, line, substr(rest, 1, RLENGTH))
+    if (match(rest, /^(<[^>]*>|"[^"]*")/)) checkInclude(file, layer, line, substr(rest, 1, RLENGTH))
   }
   close(file)
 }
@@ -190,7 +235,7 @@ function checkFile(file,    relative, layer, text, line, rest) {
 /^@/ { section = substr($0, 2); next }
 section == "qtcore" { qtcore[$0] = 1; next }
 section == "qtother" { qtother[$0] = 1; next }
-section == "numlib" { numlibFile[normalized($0)] = 1; next }
+section == "tree" { treeFile[normalized($0)] = 1; next }
 section == "check" { checkFile($0) }
 
 END {

@@ -189,9 +189,10 @@ TEST(IntervalTable, DataTimesAPowerOfTwoPrintTheTableOfTheirOwnUnits)
             }
             std::istringstream cells(got[i].substr(got[i].find(':') == std::string::npos ? 0 : got[i].find(':') + 1));
             for (std::string cell; cells >> cell;)
-                if (cell != "*" && cell != "to")
+                if (cell != "*" && cell != "to") {
                     EXPECT_TRUE(power < 0 ? std::strtod(cell.c_str(), nullptr) == 0 : cell == "n/a")
                         << got[i];
+                }
         }
     }
 }

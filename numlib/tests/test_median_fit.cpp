@@ -288,8 +288,9 @@ TEST(MedianFit, PointsOnTheLineHaveResidualZero)
                 // A point of leverage 1 (the far one) has no Cook's
                 // distance, DFFITS or PRESS residual.
                 for (const BoundedArray<double>* scaled : {&StdtRes, &RStdtRes, &SemiStdtRes, &Cook, &DFFITS, &PRESS})
-                    if (h(i) < 1 || scaled == &StdtRes || scaled == &RStdtRes || scaled == &SemiStdtRes)
+                    if (h(i) < 1 || scaled == &StdtRes || scaled == &RStdtRes || scaled == &SemiStdtRes) {
                         EXPECT_EQ((*scaled)(i), 0.0) << c.name << ", point " << i;
+                    }
             }
             for (const BoundedArray<double>* scores : {&NormalResidue, &checkedScores})
                 EXPECT_NEAR((*scores)(i), c.NormalResidue[k], 2e-8 * std::max(1.0, std::fabs(c.NormalResidue[k])))

@@ -290,8 +290,9 @@ TEST(Rounding, TheEndsOfTheDoubleRange)
         }
         const bool subnormal = scale < 1e-307;
         EXPECT_TRUE(lineOf(x, x).exact) << scale;
-        if (!subnormal)
+        if (!subnormal) {
             EXPECT_FALSE(lineOf(x, y).exact) << scale;
+        }
         EXPECT_TRUE(lineOf(x, x).allowsSlope(1)) << scale;
         EXPECT_TRUE(lineOf(x, x).allowsIntercept(0)) << scale;
         const RoundingInterval same = commonDifference(
