@@ -217,10 +217,12 @@ private:
 // closely, rather than a midpoint that rounding moved off both.
 //
 // The points on the line are those whose residual v_i - a is zero within
-// rounding: within R_i, the rounding of the intercept's point(s), and the
-// slope's rounding over the distance from them. Each point is judged by its
-// own terms and the line's near it: a point far away makes no near point
-// "on the line". A line between points passes through none.
+// the rounding of its own terms: y_i and b x_i as read and the forming of
+// y_i - b x_i - a (readingOffLine, roundingOf |y_i| + |b x_i| + |a|). A
+// point's residual is judged apart from the rounding of the points that
+// fixed the line: the median point may lie far away (1e13, its own
+// rounding 7e-3), and near points 1e-3 off the line are off it. A line
+// between points passes through none.
 class MedianLine {
 public:
     MedianLine(const BoundedArray<double>& x, const BoundedArray<double>& y, std::int32_t n, double b,
@@ -252,18 +254,39 @@ public:
 
     std::vector<std::int32_t> pointsOnIt() const
     {
-        const double ofIntercept = (rounding(m_low) + rounding(m_high)) / 2 + roundingOf(std::fabs(m_a));
-        const double at = std::midpoint(m_x(m_low), m_x(m_high));
         std::vector<std::int32_t> on;
-        for (std::int32_t i = 1; i <= m_n; ++i) {
-            const double r = value(i) - m_a;
-            if (std::fabs(r) <= rounding(i) + ofIntercept + m_slopeRounding * std::fabs(m_x(i) - at))
+        for (std::int32_t i = 1; i <= m_n; ++i)
+            if (onIt(i))
                 on.push_back(i);
-        }
         return on;
     }
 
+    // The mean absolute deviation of the points from the line and the sum
+    // of their squares, from the data as read: a point on the line
+    // deviates by 0, the others by y - (a + b x) with one rounding.
+    // (Deviations of the data less their means carry the rounding of the
+    // means, 1e-4 for values near 1e12.)
+    void deviations(double& abdev, double& chisq) const
+    {
+        double absolute = 0.0, squares = 0.0;
+        for (std::int32_t i = 1; i <= m_n; ++i) {
+            if (onIt(i))
+                continue;
+            const double r = checkedSub(m_y(i), checkedResult(std::fma(m_b, m_x(i), m_a)));
+            absolute = checkedAdd(absolute, std::fabs(r));
+            squares = checkedAdd(squares, checkedMul(r, r));
+        }
+        abdev = checkedDiv(absolute, static_cast<double>(m_n));
+        chisq = squares;
+    }
+
 private:
+    bool onIt(std::int32_t i) const
+    {
+        const double r = value(i) - m_a;
+        return std::fabs(r) <= readingOffLine(m_x(i), m_y(i), m_b)
+                                   + roundingOf(std::fabs(m_y(i)) + std::fabs(m_b * m_x(i)) + std::fabs(m_a));
+    }
     double value(std::int32_t i) const { return checkedResult(std::fma(-m_b, m_x(i), m_y(i))); }
     double rounding(std::int32_t i) const
     {
@@ -376,12 +399,7 @@ void fitMedianLine(Sumtrix& lib, const BoundedArray<double>& x, const BoundedArr
         *onLine = line.pointsOnIt();
     a = line.intercept();
     b = bb;
-    abdev = checkedDiv(abdevt, N);
-    chisq = 0.0;
-    for (std::int32_t j = 1; j <= ndata; ++j) {
-        const double r = yt(j) - (bb * xt(j) + aa);
-        chisq = checkedAdd(chisq, r * r);
-    }
+    line.deviations(abdev, chisq);
 }
 
 } // namespace

@@ -113,14 +113,39 @@ FitSums residueFit(double b0, double b1, In x, In y, double VarX, double MeanX, 
     return {Sxx, SSE};
 }
 
+// Whether the points other than i lie on a straight line within their
+// rounding (Rounding.hpp): the residual sum of squares without point i is
+// then 0 in exact arithmetic.
+template <class In>
+bool othersOnALine(In x, In y, std::int32_t n, std::int32_t i)
+{
+    const auto other = [i](std::int64_t k) { return static_cast<std::int32_t>(k < i ? k : k + 1); };
+    return lineWithinRounding(
+               n - 1, [&](std::int64_t k) { return x(other(k)); }, [&](std::int64_t k) { return y(other(k)); },
+               [&](std::int64_t k) { return readingOf(x(other(k))); },
+               [&](std::int64_t k) { return readingOf(y(other(k))); })
+        .exact;
+}
+
 // Everything but the normal scores, in the order of the published
 // statements: an element that is not there, or a failing checked
 // operation, stops them where it stands.
+//
+// q = (1 - h) SSE - e^2, the residual sum of squares without the point
+// times (1 - h), is 0 in exact arithmetic where the other points lie on a
+// line: a moved point beside a line typed in decimals. As computed it is
+// then the rounding of SSE, 1e-27 beside an e^2 of 1e-4, which would make
+// the point an outlier of millions. `withinRounding` judges it as every
+// such zero is judged, on the points: the other points on a line within
+// their rounding leave q = 0, and the deleted residual and DFFITS their
+// "otherwise 0". Only a point whose removal takes at least half of SSE
+// can leave such a line (at most a few points, with their leverages
+// summing to 2), so the others are not tried.
 template <class In, class Out>
 void residueStatements(double b0, double b1, In x, In y, double VarX, double MeanX, double MeanY, std::int32_t n,
                        double& MSE, Out Deviation, Out Pred, Out Residue, Out SEr, Out StdtRes,
                        Out RStdtRes, Out h, Out Cook, Out DFFITS, Out PRESS, Out SemiStdtRes, Out WtDev,
-                       std::span<const std::int32_t> onLine)
+                       std::span<const std::int32_t> onLine, bool withinRounding = false)
 {
     const double p = LineParameters;
     const double N = static_cast<double>(n);
@@ -148,7 +173,9 @@ void residueStatements(double b0, double b1, In x, In y, double VarX, double Mea
         SEr(i) = omh * MSE >= 0.0 ? std::sqrt(omh * MSE) : NaN;
         StdtRes(i) = SEr(i) > 0.0 ? e / SEr(i) : 0.0;
         const double q = omh * SSE - e * e;
-        RStdtRes(i) = q > 0.0 ? e * std::sqrt((N - p - 1.0) / q) : 0.0;
+        const bool qIsZero = !(q > 0.0)
+                             || (withinRounding && n > 3 && q <= 0.5 * omh * SSE && othersOnALine(x, y, n, i));
+        RStdtRes(i) = qIsZero ? 0.0 : e * std::sqrt((N - p - 1.0) / q);
         DFFITS(i) = (omh == 0.0 || hi / omh < 0.0) ? NaN : std::sqrt(hi / omh) * RStdtRes(i);
         PRESS(i) = omh == 0.0 ? NaN : e / omh;
         WtDev(i) = meanProduct == 0.0 ? NaN : (y(i) - MeanY) * (xi - MeanX) / meanProduct * (xi - y(i));
@@ -219,9 +246,10 @@ std::vector<double> residueRoundings(bool withinRounding, double b0, double b1, 
 namespace {
 
 // STAT_Residue of a line through the points onLine (checked, ascending),
-// residues within rounding of each other tied in the normal scores when
-// `ties` asks for it.
-void residueDiagnostics(Sumtrix& lib, std::span<const std::int32_t> onLine, bool ties, double b0, double b1,
+// with what is zero in exact arithmetic judged within rounding when
+// `withinRounding` asks for it: residues within rounding of each other tied
+// in the normal scores, and a deleted residual's q (residueStatements).
+void residueDiagnostics(Sumtrix& lib, std::span<const std::int32_t> onLine, bool withinRounding, double b0, double b1,
                         const BoundedArray<double>& x, const BoundedArray<double>& y, double VarX, double MeanX,
                         double MeanY, std::int32_t n, double& MSE, BoundedArray<double>& Deviation,
                         BoundedArray<double>& Pred, BoundedArray<double>& Residue, BoundedArray<double>& SEr,
@@ -241,15 +269,15 @@ void residueDiagnostics(Sumtrix& lib, std::span<const std::int32_t> onLine, bool
     if (!plain) {
         residueBoundsChecked(lib, b0, b1, x, y, VarX, MeanX, MeanY, n, MSE, Deviation, Pred, Residue, SEr,
                              StdtRes, RStdtRes, h, Cook, DFFITS, NormalResidue, PRESS, SemiStdtRes, WtDev, onLine,
-                             ties);
+                             withinRounding);
         return;
     }
     const auto at = [](BoundedArray<double>& a) { return Plain{&a(1)}; };
     residueStatements(b0, b1, PlainInput{&x(1)}, PlainInput{&y(1)}, VarX, MeanX, MeanY, n, MSE, at(Deviation),
                       at(Pred), at(Residue), at(SEr), at(StdtRes), at(RStdtRes), at(h), at(Cook), at(DFFITS),
-                      at(PRESS), at(SemiStdtRes), at(WtDev), onLine);
+                      at(PRESS), at(SemiStdtRes), at(WtDev), onLine, withinRounding);
     normalScoresBySortedPoints(lib, n, &Residue(1), &NormalResidue(1), MSE,
-                               residueRoundings(ties, b0, b1, x, y, n));
+                               residueRoundings(withinRounding, b0, b1, x, y, n));
 }
 
 } // namespace
@@ -279,7 +307,8 @@ void residueThroughPoints(Sumtrix& lib, std::span<const std::int32_t> onLine, do
 {
     const std::vector<std::int32_t> points = pointsOnLine(onLine, n);
     // Residues that are equal in exact arithmetic differ by the rounding
-    // of their own terms, and are tied.
+    // of their own terms, and are tied; a deleted residual whose other
+    // points lie on a line has none.
     residueDiagnostics(lib, points, true, b0, b1, x, y, VarX, MeanX, MeanY, n, MSE, Deviation, Pred, Residue, SEr,
                        StdtRes, RStdtRes, h, Cook, DFFITS, NormalResidue, PRESS, SemiStdtRes, WtDev);
 }
@@ -306,11 +335,11 @@ void residueBoundsChecked(Sumtrix& lib, double b0, double b1, const BoundedArray
                           BoundedArray<double>& RStdtRes, BoundedArray<double>& h, BoundedArray<double>& Cook,
                           BoundedArray<double>& DFFITS, BoundedArray<double>& NormalResidue,
                           BoundedArray<double>& PRESS, BoundedArray<double>& SemiStdtRes, BoundedArray<double>& WtDev,
-                          std::span<const std::int32_t> onLine, bool ties)
+                          std::span<const std::int32_t> onLine, bool withinRounding)
 {
     residueStatements(b0, b1, CheckedInput{&x}, CheckedInput{&y}, VarX, MeanX, MeanY, n, MSE, Checked{&Deviation}, Checked{&Pred}, Checked{&Residue}, Checked{&SEr}, Checked{&StdtRes},
                       Checked{&RStdtRes}, Checked{&h}, Checked{&Cook}, Checked{&DFFITS}, Checked{&PRESS},
-                      Checked{&SemiStdtRes}, Checked{&WtDev}, onLine);
+                      Checked{&SemiStdtRes}, Checked{&WtDev}, onLine, withinRounding);
 
     // Normal scores: sort the residuals carrying the point numbers, replace
     // them by their mid-ranks, and give each point the normal quantile of
@@ -322,7 +351,7 @@ void residueBoundsChecked(Sumtrix& lib, double b0, double b1, const BoundedArray
     }
     lib.Sort_Sort2(n, sorted, point);
     // Residues within rounding of the one before are tied with it.
-    const std::vector<double> rounding = residueRoundings(ties, b0, b1, x, y, n);
+    const std::vector<double> rounding = residueRoundings(withinRounding, b0, b1, x, y, n);
     const auto roundingAt = [&](std::int32_t i) {
         return rounding.empty() ? 0.0 : rounding[static_cast<std::size_t>(point(i)) - 1];
     };

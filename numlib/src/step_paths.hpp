@@ -27,9 +27,10 @@ void resistantR2StepByStep(Sumtrix& lib, std::int32_t n, const BoundedArray<doub
 
 // STAT_Residue on bounds-checked arrays, the normal scores by sorting the
 // residues with the point numbers (Sort_Sort2, Rank_CRank); the points
-// onLine (ascending) as residueThroughPoints takes them, and with `ties`
+// onLine (ascending) as residueThroughPoints takes them, and with
+// `withinRounding` what is zero in exact arithmetic judged within rounding:
 // residues within the rounding of their own terms of the one below them
-// tied with it.
+// tied with it, and a deleted residual's q.
 void residueBoundsChecked(Sumtrix& lib, double b0, double b1, const BoundedArray<double>& x,
                           const BoundedArray<double>& y, double VarX, double MeanX, double MeanY, std::int32_t n,
                           double& MSE, BoundedArray<double>& Deviation, BoundedArray<double>& Pred,
@@ -37,7 +38,7 @@ void residueBoundsChecked(Sumtrix& lib, double b0, double b1, const BoundedArray
                           BoundedArray<double>& RStdtRes, BoundedArray<double>& h, BoundedArray<double>& Cook,
                           BoundedArray<double>& DFFITS, BoundedArray<double>& NormalResidue,
                           BoundedArray<double>& PRESS, BoundedArray<double>& SemiStdtRes, BoundedArray<double>& WtDev,
-                          std::span<const std::int32_t> onLine = {}, bool ties = false);
+                          std::span<const std::int32_t> onLine = {}, bool withinRounding = false);
 
 // The median of elements first..last of `a` by a stable sort of a copy.
 double medianBySorting(const BoundedArray<double>& a, std::int32_t first, std::int32_t last);

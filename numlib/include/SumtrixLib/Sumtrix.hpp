@@ -814,7 +814,9 @@ void medianFitThroughPoints(Sumtrix& lib, const BoundedArray<double>& x, const B
 // and their residue 0, not the rounding of y - (b0 + b1 x) with either
 // sign, and their diagnostics and normal scores follow from that. Residues
 // that differ by the rounding of such a line alone are tied in the normal
-// scores.
+// scores, and a point whose removal leaves the others on a line within
+// their rounding has the deleted residual and DFFITS of q = 0 (0), not
+// those of the rounding of that line's sum of squares.
 void residueThroughPoints(Sumtrix& lib, std::span<const std::int32_t> onLine, double b0, double b1,
                           const BoundedArray<double>& x, const BoundedArray<double>& y, double VarX, double MeanX,
                           double MeanY, std::int32_t n, double& MSE, BoundedArray<double>& Deviation,
