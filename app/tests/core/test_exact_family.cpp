@@ -132,11 +132,11 @@ std::map<std::string, Place> places()
     }
     put("MB", kDiverse, QStringLiteral("Mean Bias (Y - X) (MB)"), 0);
     put("paired t", kDiverse, QStringLiteral("H0: MB = 0, T-value (paired diff.) :"), 0);
-    for (const auto& [name, section] : {std::pair{std::string("Kleijnen"), kKleijnen},
+    for (const auto& [name, heading] : {std::pair{std::string("Kleijnen"), kKleijnen},
                                         std::pair{std::string("Bland-Altman"), kBlandAltman}}) {
-        estimate(name + " b0", name + " SD b0", section, QStringLiteral("Estimate ß0 ± SD"));
-        put(name + " b1", section, QStringLiteral("Estimate ß1 ± SD"), 0);
-        put(name + " SD b1", section, QStringLiteral("Estimate ß1 ± SD"), 1);
+        estimate(name + " b0", name + " SD b0", heading, QStringLiteral("Estimate ß0 ± SD"));
+        put(name + " b1", heading, QStringLiteral("Estimate ß1 ± SD"), 0);
+        put(name + " SD b1", heading, QStringLiteral("Estimate ß1 ± SD"), 1);
     }
     estimate("deviation a", "deviation SD a", kDeviation, QStringLiteral("Estimate a ± SD"));
     put("deviation b", kDeviation, QStringLiteral("Estimate b ± SD"), 0);
