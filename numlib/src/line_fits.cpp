@@ -10,6 +10,64 @@ namespace SumtrixLib {
 
 namespace {
 
+// s = a + b rounded, and what the rounding left: a + b = s + twoSumError
+// exactly (Knuth's TwoSum).
+double twoSumError(double a, double b, double s)
+{
+    const double bb = s - a;
+    return (a - (s - bb)) + (b - bb);
+}
+
+} // namespace
+
+double LeastSquaresLine::residual(double x, double y) const
+{
+    // dx = x - mx - mxRest and dy alike as a double and a small part; the
+    // product b dx with its rounding (fma), so that dy - b dx, whose parts
+    // cancel for a point near the line, keeps its digits.
+    const double dxh = x - mx, dxl = twoSumError(x, -mx, dxh) - mxRest;
+    const double dyh = y - my, dyl = twoSumError(y, -my, dyh) - myRest;
+    const double p = b * dxh, pe = std::fma(b, dxh, -p);
+    return checkedResult(((dyh - p) - pe) + (dyl - b * dxl - bRest * dxh));
+}
+
+double LeastSquaresLine::intercept() const
+{
+    return checkedResult(std::fma(-b, mx, my) + ((myRest - b * mxRest) - bRest * mx));
+}
+
+LeastSquaresLine leastSquaresLine(const BoundedArray<double>& x, const BoundedArray<double>& y, std::int32_t first,
+                                  std::int32_t last)
+{
+    LeastSquaresLine line;
+    const double n = static_cast<double>(last) - first + 1;
+    AccurateSum xs, ys;
+    for (std::int32_t i = first; i <= last; ++i) {
+        xs.add(x(i));
+        ys.add(y(i));
+    }
+    line.mx = xs.value() / n;
+    line.my = ys.value() / n;
+    line.mxRest = xs.meanResidual(line.mx, n);
+    line.myRest = ys.meanResidual(line.my, n);
+    AccurateSum sxx, sxy;
+    for (std::int32_t i = first; i <= last; ++i) {
+        const double t = checkedSub(x(i), line.mx) - line.mxRest;
+        sxx.add(checkedMul(t, t));
+        sxy.add(checkedMul(t, checkedSub(y(i), line.my) - line.myRest));
+    }
+    line.b = checkedDiv(sxy.value(), sxx.value());
+    // The rounded slope leaves residuals e with sum e dx = -(b - beta) Sxx:
+    // the correction that makes them those of the exact slope.
+    AccurateSum correction;
+    for (std::int32_t i = first; i <= last; ++i)
+        correction.add(checkedMul(line.residual(x(i), y(i)), checkedSub(x(i), line.mx) - line.mxRest));
+    line.bRest = correction.value() / sxx.value();
+    return line;
+}
+
+namespace {
+
 // The least-squares line of Numerical Recipes' fit on elements
 // first..first+ndata-1: the slope from sums about the weighted means of x
 // and y (t = x - sx/ss against y - sy/ss) instead of raw sums of squares,
@@ -61,16 +119,13 @@ void fitLine(Sumtrix& self, const BoundedArray<double>& XArray, const BoundedArr
     double sxoss = checkedDiv(sx, ss);
     double syoss = checkedDiv(sy, ss);
     double xRest = 0.0, yRest = 0.0;
+    LeastSquaresLine exact;
     if (!weighted && ndata >= 1) {
-        AccurateSum xs, ys;
-        for (std::int32_t i = first; i <= last; ++i) {
-            xs.add(XArray(i));
-            ys.add(YArray(i));
-        }
-        sxoss = xs.value() / ss;
-        syoss = ys.value() / ss;
-        xRest = xs.meanResidual(sxoss, ss);
-        yRest = ys.meanResidual(syoss, ss);
+        exact = leastSquaresLine(XArray, YArray, first, last);
+        sxoss = exact.mx;
+        syoss = exact.my;
+        xRest = exact.mxRest;
+        yRest = exact.myRest;
     }
 
     double st2 = 0.0;
@@ -88,10 +143,11 @@ void fitLine(Sumtrix& self, const BoundedArray<double>& XArray, const BoundedArr
         }
     }
     b = checkedDiv(b, st2);
-    // Without weights the line passes through the means: a = my - b mx,
-    // the product not rounded before it is subtracted.
-    a = weighted ? checkedDiv(checkedSub(sy, checkedMul(sx, b)), ss)
-                 : checkedResult(std::fma(-b, sxoss, syoss) + (yRest - b * xRest));
+    // Without weights the line passes through the means, with the slope to
+    // more than a double's digits: a = my - b mx from it.
+    if (!weighted)
+        b = exact.slope();
+    a = weighted ? checkedDiv(checkedSub(sy, checkedMul(sx, b)), ss) : exact.intercept();
     siga = checkedSqrt(checkedDiv(1.0 + checkedDiv(checkedMul(sx, sx), checkedMul(ss, st2)), ss));
     sigb = checkedSqrt(checkedDiv(1.0, st2));
 
@@ -109,8 +165,12 @@ void fitLine(Sumtrix& self, const BoundedArray<double>& XArray, const BoundedArr
         if (ndata > 2)
             Q = self.Gamma_gammq((ndata - 2) / 2.0, chi2 / 2.0);
     } else {
+        // The residuals of the exact line: a slope rounded to a double turns
+        // the line about the means, and a point far from the others puts
+        // the near points 1e12 from them, where that moves their residuals
+        // by 1e-4.
         for (std::int32_t i = first; i <= last; ++i) {
-            const double e = ((YArray(i) - syoss) - yRest) - b * ((XArray(i) - sxoss) - xRest);
+            const double e = exact.residual(XArray(i), YArray(i));
             chi2 = checkedAdd(chi2, checkedMul(e, e));
         }
         // Without weights the errors are scaled by the scatter about the line.

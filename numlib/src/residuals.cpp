@@ -82,9 +82,14 @@ std::vector<std::int32_t> pointsOnLine(std::span<const std::int32_t> onLine, std
 // on the line (onLine, ascending) is fitted by its own y with a residue of
 // exactly 0, as in exact arithmetic. A zero Sxx or n, an element that is
 // not there or a failing checked operation stops them where they stand.
+//
+// A least-squares line given `exactly` (LeastSquaresLine) has its residues
+// from that: y - (a + b x) with a and b rounded to doubles carries their
+// rounding, and its fitted values are y less the residue.
 template <class In, class Dev, class Out>
 FitSums residueFit(double b0, double b1, In x, In y, double VarX, double MeanX, std::int32_t n, double& MSE,
-                  Dev Deviation, Out Pred, Out Residue, std::span<const std::int32_t> onLine = {})
+                  Dev Deviation, Out Pred, Out Residue, std::span<const std::int32_t> onLine = {},
+                  const LeastSquaresLine* exactly = nullptr)
 {
     const double N = static_cast<double>(n);
     // Elements of (X'X)^-1 for the design (1, x); a zero Sxx or n fails
@@ -102,11 +107,16 @@ FitSums residueFit(double b0, double b1, In x, In y, double VarX, double MeanX, 
             Residue(i) = 0.0;
             continue;
         }
-        // a + b x with one rounding: the product is not rounded before the
-        // intercept is added, so a steep line far from zero keeps the
-        // digits of its fitted values.
-        Pred(i) = checkedResult(std::fma(x(i), b1, b0));
-        Residue(i) = checkedSub(y(i), Pred(i));
+        if (exactly) {
+            Residue(i) = exactly->residual(x(i), y(i));
+            Pred(i) = checkedSub(y(i), Residue(i));
+        } else {
+            // a + b x with one rounding: the product is not rounded before
+            // the intercept is added, so a steep line far from zero keeps
+            // the digits of its fitted values.
+            Pred(i) = checkedResult(std::fma(x(i), b1, b0));
+            Residue(i) = checkedSub(y(i), Pred(i));
+        }
         SSE = checkedAdd(SSE, checkedMul(Residue(i), Residue(i)));
     }
     MSE = checkedDiv(SSE, N - 2.0);
@@ -145,11 +155,12 @@ template <class In, class Out>
 void residueStatements(double b0, double b1, In x, In y, double VarX, double MeanX, double MeanY, std::int32_t n,
                        double& MSE, Out Deviation, Out Pred, Out Residue, Out SEr, Out StdtRes,
                        Out RStdtRes, Out h, Out Cook, Out DFFITS, Out PRESS, Out SemiStdtRes, Out WtDev,
-                       std::span<const std::int32_t> onLine, bool withinRounding = false)
+                       std::span<const std::int32_t> onLine, bool withinRounding = false,
+                       const LeastSquaresLine* exactly = nullptr)
 {
     const double p = LineParameters;
     const double N = static_cast<double>(n);
-    const auto [Sxx, SSE] = residueFit(b0, b1, x, y, VarX, MeanX, n, MSE, Deviation, Pred, Residue, onLine);
+    const auto [Sxx, SSE] = residueFit(b0, b1, x, y, VarX, MeanX, n, MSE, Deviation, Pred, Residue, onLine, exactly);
 
     const double meanProduct = MeanX * MeanY;
     for (std::int32_t i = 1; i <= n; ++i) {
@@ -255,7 +266,8 @@ void residueDiagnostics(Sumtrix& lib, std::span<const std::int32_t> onLine, bool
                         BoundedArray<double>& Pred, BoundedArray<double>& Residue, BoundedArray<double>& SEr,
                         BoundedArray<double>& StdtRes, BoundedArray<double>& RStdtRes, BoundedArray<double>& h,
                         BoundedArray<double>& Cook, BoundedArray<double>& DFFITS, BoundedArray<double>& NormalResidue,
-                        BoundedArray<double>& PRESS, BoundedArray<double>& SemiStdtRes, BoundedArray<double>& WtDev)
+                        BoundedArray<double>& PRESS, BoundedArray<double>& SemiStdtRes, BoundedArray<double>& WtDev,
+                        const LeastSquaresLine* exactly = nullptr)
 {
     // Arrays that hold every element the statements touch are addressed
     // plainly; the normal scores are written last, so their array may not
@@ -269,13 +281,13 @@ void residueDiagnostics(Sumtrix& lib, std::span<const std::int32_t> onLine, bool
     if (!plain) {
         residueBoundsChecked(lib, b0, b1, x, y, VarX, MeanX, MeanY, n, MSE, Deviation, Pred, Residue, SEr,
                              StdtRes, RStdtRes, h, Cook, DFFITS, NormalResidue, PRESS, SemiStdtRes, WtDev, onLine,
-                             withinRounding);
+                             withinRounding, exactly);
         return;
     }
     const auto at = [](BoundedArray<double>& a) { return Plain{&a(1)}; };
     residueStatements(b0, b1, PlainInput{&x(1)}, PlainInput{&y(1)}, VarX, MeanX, MeanY, n, MSE, at(Deviation),
                       at(Pred), at(Residue), at(SEr), at(StdtRes), at(RStdtRes), at(h), at(Cook), at(DFFITS),
-                      at(PRESS), at(SemiStdtRes), at(WtDev), onLine, withinRounding);
+                      at(PRESS), at(SemiStdtRes), at(WtDev), onLine, withinRounding, exactly);
     normalScoresBySortedPoints(lib, n, &Residue(1), &NormalResidue(1), MSE,
                                residueRoundings(withinRounding, b0, b1, x, y, n));
 }
@@ -303,29 +315,30 @@ void residueThroughPoints(Sumtrix& lib, std::span<const std::int32_t> onLine, do
                           BoundedArray<double>& StdtRes, BoundedArray<double>& RStdtRes, BoundedArray<double>& h,
                           BoundedArray<double>& Cook, BoundedArray<double>& DFFITS,
                           BoundedArray<double>& NormalResidue, BoundedArray<double>& PRESS,
-                          BoundedArray<double>& SemiStdtRes, BoundedArray<double>& WtDev)
+                          BoundedArray<double>& SemiStdtRes, BoundedArray<double>& WtDev,
+                          const LeastSquaresLine* exactly)
 {
     const std::vector<std::int32_t> points = pointsOnLine(onLine, n);
     // Residues that are equal in exact arithmetic differ by the rounding
     // of their own terms, and are tied; a deleted residual whose other
     // points lie on a line has none.
     residueDiagnostics(lib, points, true, b0, b1, x, y, VarX, MeanX, MeanY, n, MSE, Deviation, Pred, Residue, SEr,
-                       StdtRes, RStdtRes, h, Cook, DFFITS, NormalResidue, PRESS, SemiStdtRes, WtDev);
+                       StdtRes, RStdtRes, h, Cook, DFFITS, NormalResidue, PRESS, SemiStdtRes, WtDev, exactly);
 }
 
 void residueFit(double b0, double b1, const BoundedArray<double>& x, const BoundedArray<double>& y, double VarX,
                 double MeanX, std::int32_t n, double& MSE, BoundedArray<double>& Pred,
-                BoundedArray<double>& Residue, std::span<const std::int32_t> onLine)
+                BoundedArray<double>& Residue, std::span<const std::int32_t> onLine, const LeastSquaresLine* exactly)
 {
     const std::vector<std::int32_t> points = pointsOnLine(onLine, n);
     double deviation = 0.0;
     if (n >= 1 && covers(x, 1, n) && covers(y, 1, n) && covers(Pred, 1, n) && covers(Residue, 1, n)) {
         residueFit(b0, b1, PlainInput{&x(1)}, PlainInput{&y(1)}, VarX, MeanX, n, MSE, Discard{&deviation},
-                   Plain{&Pred(1)}, Plain{&Residue(1)}, points);
+                   Plain{&Pred(1)}, Plain{&Residue(1)}, points, exactly);
         return;
     }
     residueFit(b0, b1, CheckedInput{&x}, CheckedInput{&y}, VarX, MeanX, n, MSE, Discard{&deviation},
-               Checked{&Pred}, Checked{&Residue}, points);
+               Checked{&Pred}, Checked{&Residue}, points, exactly);
 }
 
 void residueBoundsChecked(Sumtrix& lib, double b0, double b1, const BoundedArray<double>& x,
@@ -335,11 +348,11 @@ void residueBoundsChecked(Sumtrix& lib, double b0, double b1, const BoundedArray
                           BoundedArray<double>& RStdtRes, BoundedArray<double>& h, BoundedArray<double>& Cook,
                           BoundedArray<double>& DFFITS, BoundedArray<double>& NormalResidue,
                           BoundedArray<double>& PRESS, BoundedArray<double>& SemiStdtRes, BoundedArray<double>& WtDev,
-                          std::span<const std::int32_t> onLine, bool withinRounding)
+                          std::span<const std::int32_t> onLine, bool withinRounding, const LeastSquaresLine* exactly)
 {
     residueStatements(b0, b1, CheckedInput{&x}, CheckedInput{&y}, VarX, MeanX, MeanY, n, MSE, Checked{&Deviation}, Checked{&Pred}, Checked{&Residue}, Checked{&SEr}, Checked{&StdtRes},
                       Checked{&RStdtRes}, Checked{&h}, Checked{&Cook}, Checked{&DFFITS}, Checked{&PRESS},
-                      Checked{&SemiStdtRes}, Checked{&WtDev}, onLine, withinRounding);
+                      Checked{&SemiStdtRes}, Checked{&WtDev}, onLine, withinRounding, exactly);
 
     // Normal scores: sort the residuals carrying the point numbers, replace
     // them by their mid-ranks, and give each point the normal quantile of

@@ -38,7 +38,8 @@ void residueBoundsChecked(Sumtrix& lib, double b0, double b1, const BoundedArray
                           BoundedArray<double>& RStdtRes, BoundedArray<double>& h, BoundedArray<double>& Cook,
                           BoundedArray<double>& DFFITS, BoundedArray<double>& NormalResidue,
                           BoundedArray<double>& PRESS, BoundedArray<double>& SemiStdtRes, BoundedArray<double>& WtDev,
-                          std::span<const std::int32_t> onLine = {}, bool withinRounding = false);
+                          std::span<const std::int32_t> onLine = {}, bool withinRounding = false,
+                          const LeastSquaresLine* exactly = nullptr);
 
 // The median of elements first..last of `a` by a stable sort of a copy.
 double medianBySorting(const BoundedArray<double>& a, std::int32_t first, std::int32_t last);

@@ -49,8 +49,9 @@ rounding times |mean of the abscissa| and the points' own), which bounds an
 SD printed for an intercept the values do not fix.
 For the median line (least absolute deviations): the least sum of absolute
 deviations over the lines through two points (the optimum is taken at such
-a line), printed as its mean; where one line alone attains it, its a and b
-and the Y Pred and Residue of every row.
+a line), printed as its mean; where one line alone attains it (within the
+rounding of the residuals), its a and b and the Y Pred and Residue of every
+row.
 
 Writes app/tests/core/reference/exact_family_cases.inc; with
 --write-datasets DIR also every case as a .KVE dataset (the option lines of
@@ -440,22 +441,28 @@ def lad_figures(case):
     alone attains it."""
     x, y = as_read(case["x"]), as_read(case["y"])
     n = len(x)
-    best, lines = None, set()
+    candidates = []
     for i in range(n):
         for j in range(i + 1, n):
             if x[i] == x[j]:
                 continue
             b = (y[j] - y[i]) / (x[j] - x[i])
             a = y[i] - b * x[i]
-            s = sum(abs(v - a - b * u) for u, v in zip(x, y))
-            if best is None or s < best:
-                best, lines = s, {(a, b)}
-            elif s == best:
-                lines.add((a, b))
+            candidates.append((sum(abs(v - a - b * u) for u, v in zip(x, y)), a, b))
+    best, a0, b0 = min(candidates)
+    # Lines whose sums differ from the least by less than the rounding of
+    # their residuals (4 u (|y| + |b x| + |a|) each) are optimal within
+    # rounding: a line through a far point and a near one tilts by 1e-16
+    # and gains 1e-15 on the near points. The line counts as the one
+    # optimum only where every such line has its digits.
+    u = Q(1, 2 ** 53)
+    tolerance = sum(4 * u * (abs(v) + abs(b0 * w) + abs(a0)) for w, v in zip(x, y))
+    near = [(a, b) for s, a, b in candidates if s <= best + tolerance]
+    unique = all(abs(a - a0) <= Q(1, 10 ** 7) and abs(b - b0) <= Q(1, 10 ** 7) for a, b in near)
     figures = [("Absolute Deviation", num(best / n), 0.0, 0.0)]
     cells = []
-    if len(lines) == 1:
-        a, b = next(iter(lines))
+    if unique:
+        a, b = a0, b0
         figures += [("Estimate a", num(a), 0.0, 0.0), ("Estimate b", num(b), 0.0, 0.0)]
         for i in range(1, n + 1):
             pred = a + b * x[i - 1]

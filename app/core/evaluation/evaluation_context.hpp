@@ -25,15 +25,13 @@
 #include "SumtrixLib/BoundedArray.hpp"
 #include "SumtrixLib/Rounding.hpp"
 #include "SumtrixLib/Runtime.hpp"
+#include "SumtrixLib/Sumtrix.hpp"
 #include "core/data_matrix.hpp"
 #include "core/evaluation/evaluation_settings.hpp"
 #include "core/evaluation/run_requests.hpp"
 #include "core/program_state.hpp"
 #include "core/report_text.hpp"
 
-namespace SumtrixLib {
-class Sumtrix;
-}
 class RandomSource;
 
 // The evaluation's arrays are the library's, indexed 0..N (element 0 is
@@ -107,10 +105,17 @@ inline constexpr double NotComputed = std::numeric_limits<double>::quiet_NaN();
 // rows that its fit names (`through`, 1..N ascending): their residues are
 // 0, as in exact arithmetic, and every section that splits or ranks the
 // rows by their side of the line sees them on it.
+//
+// The unweighted least-squares line also carries itself to more than a
+// double's digits (`exactly`): its residues are formed from that, where
+// a + b X with a and b rounded to doubles would carry their rounding (a
+// steep line far from zero, a point far from the others).
 struct ResidualLine {
     double a = 0, b = 0, VarX = 0, MeanX = 0, MeanY = 0;
     bool stands = false;
     std::vector<std::int32_t> through;
+    std::optional<SumtrixLib::LeastSquaresLine> exactly;
+    const SumtrixLib::LeastSquaresLine* exactLine() const { return exactly ? &*exactly : nullptr; }
 };
 
 // A straight line's estimates: the intercept and the slope with their

@@ -257,23 +257,25 @@ RegressionStep computeRegression(SumtrixLib::Sumtrix& lib, const EvaluationData&
     }
     BoundedArray<double> Pred(0, n), Residue(0, n);
     res.MSE = NotComputed;
-    res.residualLine = {res.a, res.b, m.VarX, m.MeanX, m.MeanY, false, std::move(through)};
-    res.residualLine.stands = allComputed({res.a, res.b, m.VarX, m.MeanX, m.MeanY})
-                              && libraryStep({&res.MSE}, [&] {
-                                     SumtrixLib::residueFit(res.a, res.b, X, Y, m.VarX, m.MeanX, n, res.MSE, Pred,
-                                                            Residue, res.residualLine.through);
-                                 });
+    res.residualLine = {res.a, res.b, m.VarX, m.MeanX, m.MeanY, false, std::move(through), std::nullopt};
+    ResidualLine& line = res.residualLine;
+    if (method == RegressionMethod::LeastSquares && !zero.line.exact && allComputed({res.a, res.b}))
+        ::step([&] { line.exactly = SumtrixLib::leastSquaresLine(X, Y, 1, n); });
+    line.stands = allComputed({res.a, res.b, m.VarX, m.MeanX, m.MeanY}) && libraryStep({&res.MSE}, [&] {
+                      SumtrixLib::residueFit(res.a, res.b, X, Y, m.VarX, m.MeanX, n, res.MSE, Pred, Residue,
+                                             line.through, line.exactLine());
+                  });
     // The least-squares line passes through the means, and its chi² is the
     // sum of squares of the residuals about them: the residues of a + b X
     // carry the rounding of the intercept as a double instead (half a unit
     // of its last place, 0.008 for a steep line at 1e14), which adds n
     // times its square to their sum.
-    if (method == RegressionMethod::LeastSquares && res.residualLine.stands && !std::isnan(res.chi2) && n > 2)
+    if (method == RegressionMethod::LeastSquares && line.stands && !std::isnan(res.chi2) && n > 2)
         res.MSE = res.chi2 / (n - 2.0);
 
     // The resistant r² divides by the median deviation of Y from its mean.
     res.ResistantR2 = res.AdjResistantR2 = NotComputed;
-    if (res.residualLine.stands && allComputed({m.MeanY}) && !zero.Y)
+    if (line.stands && allComputed({m.MeanY}) && !zero.Y)
         libraryStep({&res.ResistantR2, &res.AdjResistantR2}, [&] {
             lib.STAT_ResistantR2(n, Y, m.MeanY, Pred, res.ResistantR2, res.AdjResistantR2);
         });
@@ -320,7 +322,7 @@ const ResidualRows& EvaluationContext::rows() const
         SumtrixLib::residueThroughPoints(lib, line.through, line.a, line.b, data.X, data.Y, line.VarX, line.MeanX,
                                          line.MeanY, n, MSE, out.Deviation, out.Pred, out.Residue, out.SEr,
                                          out.StdtRes, out.RStdtRes, out.h, out.Cook, out.DFFITS, out.NormalResidue,
-                                         out.PRESS, out.SemiStdtRes, out.WtDev);
+                                         out.PRESS, out.SemiStdtRes, out.WtDev, line.exactLine());
     });
     if (!stands)
         for (SumtrixLib::BoundedArray<double>* a : rows)

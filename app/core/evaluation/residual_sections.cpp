@@ -375,6 +375,13 @@ void writeResidueRegression(EvaluationContext& ctx, ReportText& text)
         });
         libraryStep({&res.r, &res.t, &res.ProbT, &res.r2, &res.Adjr2, &res.z},
                     [&] { lib.Rank_Pearson(Pred, Residue, n, res.r, res.t, res.ProbT, res.r2, res.Adjr2, res.z); });
+        // The residues of the least-squares line sum to 0 and are orthogonal
+        // to X, so to a + b X: their line on the fitted values is 0 + 0 X,
+        // with no correlation, whatever the size of the data. As computed,
+        // a is what the rounding of a + b X leaves (1.36 for the sample
+        // times 1e15).
+        if (ctx.method == RegressionMethod::LeastSquares)
+            zeroWhereComputed({&res.a, &res.b, &res.r2});
     }
 
     const int W = 16;
