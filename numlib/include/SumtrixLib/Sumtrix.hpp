@@ -573,7 +573,12 @@ public:
     void Rank_CRank(std::int32_t n, BoundedArray<double>& W, double& S);
     // Pearson's r of x(1..n), y(1..n) with its t, two-sided probability
     // (incomplete beta up to 499 pairs, Fisher's z above), r^2, adjusted
-    // r^2 and Fisher's z; errors passed over.
+    // r^2 and Fisher's z; errors passed over. t = r sqrt((n - 2)/(1 - r^2))
+    // and z = atanh r take 1 - r^2 from the fit, as the sum of squares of
+    // the residuals about the least-squares line over Syy, so that they keep
+    // their digits where r is within rounding of +-1; for a perfect
+    // correlation (no residual) and where a pair cannot be read they come
+    // from r, with 1e-20 added to 1 - r and 1 + r to keep them finite.
     void Rank_Pearson(const BoundedArray<double>& x, const BoundedArray<double>& y, std::int32_t n,
                       double& r, double& t, double& ProbT, double& r2, double& Adjr2, double& z);
     // Reverses the ranks x(1..n): x = n - x + 1.
