@@ -698,9 +698,13 @@ public:
     // the bias correction Cb, the location and scale shifts u and V, the
     // standard error of rc with its normal test and 95 % limits, the same on
     // Fisher's z scale (limits on the z scale, _1, and back on the rc scale,
-    // _2; all eight left alone when rc >= 1), Nickerson's coefficient, and
-    // Liao's accuracy Ar and improved coefficient Gr = Ar r with the
-    // delta-method standard error of Gr, its test, limits and z-scale family.
+    // _2), Nickerson's coefficient, and Liao's accuracy Ar and improved
+    // coefficient Gr = Ar r with the delta-method standard error of Gr, its
+    // test, limits and z-scale family. Fisher's z, atanh c, exists strictly
+    // between -1 and 1 only: for rc, and for Gr, at or beyond +-1 by value
+    // (as rounding can leave a near-perfect agreement) or not a number, the
+    // eight outputs of its z-scale family are not computed and keep their
+    // values (NaN in the record).
     void STAT_CCC(std::int32_t n, double r, double MeanX, double MeanY, double VarX, double VarY, double& Cb,
                   double& u, double& V, double& rc, double& SErc, double& z, double& pz, double& zll95,
                   double& zul95, double& trc, double& SEtrc, double& ztrc, double& pztrc, double& ztrcll95_1,
