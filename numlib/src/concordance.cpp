@@ -397,6 +397,13 @@ void Sumtrix::STAT_CCC(std::int32_t n, double r, double MeanX, double MeanY, dou
         storeMul(target, 2.0, sub(1.0, phi));
     };
     const double dn = n;
+    // Fisher's z of a coefficient c, atanh c, is defined strictly between
+    // -1 and 1. Rounding can put rc or Gr at or beyond 1 (a near-perfect
+    // agreement), where the logarithm fails or turns negative and the
+    // standard error over 1 - c^2 is infinite or negative: such a
+    // coefficient, and one not formed, has no Fisher z, and its eight
+    // transformed outputs are not computed.
+    const auto hasFisherZ = [](double c) { return std::fabs(c) < 1.0; };
 
     double Sxy = 0.0, z975 = 0.0, sY = 0.0, sX = 0.0, var_rc = 0.0, q = 0.0;
     Matrix d, S;
@@ -458,9 +465,10 @@ void Sumtrix::STAT_CCC(std::int32_t n, double r, double MeanX, double MeanY, dou
         storeAdd(zul95, rc, mul(z975, SErc));
     });
 
-    // Fisher's z of rc; skipped for rc >= 1 (a NaN goes on).
-    if (!(rc >= 1.0)) {
-        step([&] { storeMul(trc, 0.5, checkedLog(div(add(1.0, rc), sub(1.0, rc)))); });
+    // Fisher's z of rc, atanh rc: kept small for a small rc, where
+    // (1 + rc)/(1 - rc) rounds to 1 below rc = 1e-16 and its logarithm to 0.
+    if (hasFisherZ(rc)) {
+        step([&] { trc = std::atanh(rc); });
         step([&] { SEtrc = checkedSqrt(div(var_rc, power(sub(1.0, power(rc, 2)), 2))); });
         zScale(trc, SEtrc, ztrc, pztrc, ztrcll95_1, ztrcll95_2, ztrcul95_1, ztrcul95_2);
     }
@@ -532,9 +540,11 @@ void Sumtrix::STAT_CCC(std::int32_t n, double r, double MeanX, double MeanY, dou
         storeSub(Grzll95, Gr, mul(z975, SEGr));
         storeAdd(Grzul95, Gr, mul(z975, SEGr));
     });
-    step([&] { storeMul(tGr, 0.5, checkedLog(div(add(1.0, Gr), sub(1.0, Gr)))); });
-    step([&] { storeDiv(SEtGr, SEGr, sub(1.0, power(Gr, 2))); });
-    zScale(tGr, SEtGr, tGrz, ptGrz, ztGrll95_1, ztGrll95_2, ztGrul95_1, ztGrul95_2);
+    if (hasFisherZ(Gr)) {
+        step([&] { tGr = std::atanh(Gr); });
+        step([&] { storeDiv(SEtGr, SEGr, sub(1.0, power(Gr, 2))); });
+        zScale(tGr, SEtGr, tGrz, ptGrz, ztGrll95_1, ztGrll95_2, ztGrul95_1, ztGrul95_2);
+    }
 }
 
 Sumtrix::ConcordanceCorrelation Sumtrix::STAT_CCC(std::int32_t n, double r, double MeanX, double MeanY,

@@ -130,6 +130,37 @@ KendallCounts kendallCounts(const std::vector<double>& x, const std::vector<doub
     return c;
 }
 
+// A deviation v - (mean + meanResidual) as hi + lo, exact but for the
+// rounding of lo: hi is the deviation as the sums of squares take it.
+struct Deviation {
+    double hi, lo;
+};
+Deviation deviationOf(double v, double mean, double meanResidual)
+{
+    // two error-free sums (Knuth): v - mean, then that less meanResidual
+    const auto twoSum = [](double a, double b, double& error) {
+        const double s = checkedAdd(a, b);
+        const double bb = s - a;
+        error = (a - (s - bb)) + (b - bb);
+        return s;
+    };
+    double e1 = 0.0, e2 = 0.0;
+    const double s = twoSum(v, -mean, e1);
+    const double hi = twoSum(s, -meanResidual, e2);
+    return {hi, e1 + e2};
+}
+
+// The residual dy - b dx of a point about a line through the means. Close
+// to the line it is a small difference of two large terms (1e-4 of
+// deviations of 1e4 on a steep line): b dx is formed exactly (fma) and the
+// deviations carry their low parts, so that the residual keeps its digits.
+double residualAbout(double b, Deviation dx, Deviation dy)
+{
+    const double p = checkedMul(b, dx.hi);
+    const double pLow = std::fma(b, dx.hi, -p);
+    return (dy.hi - p) + ((dy.lo - pLow) - b * dx.lo);
+}
+
 } // namespace
 
 void Sumtrix::Rank_CRank(std::int32_t n, BoundedArray<double>& W, double& S)
@@ -188,6 +219,7 @@ void Sumtrix::Rank_Pearson(const BoundedArray<double>& x, const BoundedArray<dou
     const double ex = residual(sumX, ax), ey = residual(sumY, ay);
 
     AccurateSum sumXX, sumYY, sumXY;
+    bool everyPair = last == n;
     for (std::int32_t i = 1; i <= last; ++i) {
         double dx = 0.0, dy = 0.0;
         const bool hasX = guardStep(dx, [&] { return checkedSub(checkedSub(x(i), ax), ex); });
@@ -198,13 +230,43 @@ void Sumtrix::Rank_Pearson(const BoundedArray<double>& x, const BoundedArray<dou
             ignoreErrors([&] { sumYY.add(checkedMul(dy, dy)); });
         if (hasX && hasY)
             ignoreErrors([&] { sumXY.add(checkedMul(dx, dy)); });
+        everyPair = everyPair && hasX && hasY;
     }
     const double sxx = sumXX.value(), syy = sumYY.value(), sxy = sumXY.value();
-    guardStep(r, [&] { return checkedDiv(sxy, checkedSqrt(checkedMul(sxx, syy))); });
-    // Fisher's z
-    guardStep(z, [&] { return 0.5 * checkedLog(checkedDiv(1.0 + r + TINY, 1.0 - r + TINY)); });
+    const bool hasR = guardStep(r, [&] { return checkedDiv(sxy, checkedSqrt(checkedMul(sxx, syy))); });
+
+    // 1 - r^2 from the fit itself: the sum of squares about the
+    // least-squares line over Syy. Formed from r rounded to a double it
+    // keeps no digit where 1 - r is near the rounding of r (1 - r of 4e-16
+    // for a steep line near 1e11 whose points scatter by ten times their
+    // own rounding: t was 16 % off), while the residuals about the line
+    // keep theirs. Only where every pair was read and the line has a
+    // scatter; otherwise (a perfect correlation, a column without spread)
+    // t and z come from r, with TINY keeping them finite.
+    double oneMinusR2 = 0.0;
+    if (hasR && everyPair)
+        guardStep(oneMinusR2, [&] {
+            const double b = checkedDiv(sxy, sxx);
+            AccurateSum sumEE;
+            for (std::int32_t i = 1; i <= n; ++i) {
+                const double e = residualAbout(b, deviationOf(x(i), ax, ex), deviationOf(y(i), ay, ey));
+                sumEE.add(checkedMul(e, e));
+            }
+            return checkedDiv(sumEE.value(), syy);
+        });
     const double df = dn - 2.0;
-    guardStep(t, [&] { return r * checkedSqrt(checkedDiv(df, (1.0 - r + TINY) * (1.0 + r + TINY))); });
+    if (oneMinusR2 > 0.0) {
+        // atanh |r| = log1p(2 |r| / (1 - |r|)) / 2, with 1 - |r| = (1 - r^2) / (1 + |r|)
+        const double absR = std::fabs(r);
+        guardStep(z, [&] {
+            return std::copysign(0.5 * std::log1p(checkedDiv(2.0 * absR * (1.0 + absR), oneMinusR2)), r);
+        });
+        guardStep(t, [&] { return r * checkedSqrt(checkedDiv(df, oneMinusR2)); });
+    } else {
+        // Fisher's z
+        guardStep(z, [&] { return 0.5 * checkedLog(checkedDiv(1.0 + r + TINY, 1.0 - r + TINY)); });
+        guardStep(t, [&] { return r * checkedSqrt(checkedDiv(df, (1.0 - r + TINY) * (1.0 + r + TINY))); });
+    }
     if (n > 499) {
         // large samples: z sqrt(n - 1) is about standard normal
         guardStep(ProbT, [&] { return this->Error_Erfcc(std::fabs(z * std::sqrt(dn - 1.0)) / Sqrt2Eight); });

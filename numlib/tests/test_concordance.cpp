@@ -269,8 +269,25 @@ TEST(Ccc, DegenerateInput)
         EXPECT_EQ(o[SEGr], 0);
         EXPECT_EQ(o[Grz], inf);
         EXPECT_EQ(o[pGrz], 0);
-        EXPECT_EQ(o[tGr], -7) << "1/(1 - Gr) fails inside the logarithm's argument";
-        EXPECT_TRUE(std::isnan(o[SEtGr])) << "0/0 of the last division is stored";
+        for (int k = tGr; k <= tGul2; ++k)
+            EXPECT_EQ(o[k], -7) << "Fisher z of Gr skipped, output " << k;
+    }
+    {
+        // Fisher's z exists strictly between -1 and 1: beyond 1 neither rc
+        // nor Gr has a z-scale family, rather than a logarithm that fails
+        // beside a standard error over 1 - Gr^2 < 0 (which was negative).
+        // X = Y but for one Y typed with 16 digits, 9.700000000000001 (the
+        // double after 9.7): r, rc and Gr are 1 + 2^-52.
+        SCOPED_TRACE("one unit in the last place beyond a perfect agreement");
+        const Stats s = statsOf({9.6, 9, 5.4, 1.7, 9.7}, {9.6, 9, 5.4, 1.7, 9.700000000000001});
+        const auto o = run(static_cast<std::int32_t>(s.n), s.r, s.mx, s.my, s.vx, s.vy, s.vxy);
+        EXPECT_GT(o[rc], 1);
+        EXPECT_GT(o[Gr], 1);
+        for (int k = trc; k <= tul2; ++k)
+            EXPECT_EQ(o[k], -7) << "Fisher z of rc skipped, output " << k;
+        for (int k = tGr; k <= tGul2; ++k)
+            EXPECT_EQ(o[k], -7) << "Fisher z of Gr skipped, output " << k;
+        EXPECT_TRUE(std::isnan(cccOf(s).SEtGr)) << "the record leaves NaN";
     }
     {
         SCOPED_TRACE("r = 0");
@@ -311,6 +328,24 @@ TEST(Ccc, DegenerateInput)
         const auto nan = run(10, NaN, 1, 2, 1, 2, 1);
         EXPECT_EQ(nan[rc], -7);
         EXPECT_EQ(nan[V], std::sqrt(2.0));
+    }
+}
+
+// A tiny rc (two sets far apart: a mean difference of 1e9 beside unit
+// variances) keeps its Fisher z: atanh rc is rc there, and the transformed
+// test says what the test of rc says, where (1 + rc)/(1 - rc) rounded to 1
+// gave z 0 with P 1 beside a z of 6.6.
+TEST(Ccc, FisherZOfATinyCoefficient)
+{
+    for (const double r : {0.9, -0.9}) {
+        SCOPED_TRACE(r);
+        const Ccc o = cccOf({100, r, 1e9, 0, 1, 1, 2 - 2 * r});
+        EXPECT_NEAR(o.rc, 2 * r / (1e18 + 2), 1e-15 * 1.8e-18);
+        EXPECT_EQ(o.trc, o.rc);
+        EXPECT_GT(std::fabs(o.z), 6);
+        EXPECT_NEAR(o.ztrc, o.z, 1e-15 * std::fabs(o.z));
+        EXPECT_NEAR(o.pztrc, o.pz, 1e-15);
+        EXPECT_EQ(std::signbit(o.ztrc), r < 0);
     }
 }
 

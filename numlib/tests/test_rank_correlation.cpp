@@ -414,3 +414,53 @@ TEST(Pearson, HundredThousandPairsNearABillion)
         EXPECT_NEAR(t, c.t, 1e-9 * c.t);
     }
 }
+
+// t of r and Fisher's z where 1 - r^2 lies far below the rounding of r: a
+// steep line near 1.5e11 whose 1,000 points scatter by 3, 10 and 100 times
+// the rounding of Y as read, rising and falling, and ordinary data beside
+// it; against exact arithmetic on the doubles as read (tools/oracles/
+// pearson_limits.py writes the same decimals). r rounded to a double is 1,
+// or 1 - 4e-16, on the steep line: a t of r formed from it was 2.2e11 at 3
+// times the rounding and 8 % off at 10 times. r itself is the data's to
+// its last bits.
+namespace {
+#include "reference/pearson_limits_cases.inc"
+
+// The steep line of a case: X_i = 123456789.123 + 0.017 i and Y_i = 0.5 +
+// 1234.567 X_i + (-1)^i S 1e-7 for i = 0..999, written as decimals with 3
+// and 7 places and read; Y in reverse order for the falling line.
+void steepLine(const PearsonLimitCase& c, std::vector<double>& x, std::vector<double>& y)
+{
+    for (long long i = 0; i < 1000; ++i) {
+        const long long xUnits = 123456789123LL + 17 * i;
+        const long long yUnits = 10 * (500000 + 1234567 * xUnits) + (i % 2 == 0 ? c.S : -c.S);
+        char text[48];
+        std::snprintf(text, sizeof text, "%lld.%03lld", xUnits / 1000, xUnits % 1000);
+        x.push_back(std::strtod(text, nullptr));
+        std::snprintf(text, sizeof text, "%lld.%07lld", yUnits / 10000000, yUnits % 10000000);
+        y.push_back(std::strtod(text, nullptr));
+    }
+    if (c.falling)
+        std::reverse(y.begin(), y.end());
+}
+} // namespace
+
+TEST(Pearson, TAndFisherZNearPerfectCorrelation)
+{
+    Sumtrix s;
+    for (const PearsonLimitCase& c : kPearsonLimitCases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> x = c.x, y = c.y;
+        if (c.k > 0)
+            steepLine(c, x, y);
+        const auto n = static_cast<std::int32_t>(x.size());
+        double r, t, p, r2, adj, z;
+        s.Rank_Pearson(base1(x), base1(y), n, r, t, p, r2, adj, z);
+        // r to its last bits; t and z to a few units of their last place,
+        // as the residuals about the line are formed to about u of
+        // themselves (in plain double they were 2e-10 off at 3 times)
+        EXPECT_NEAR(r, c.r, 4e-16);
+        EXPECT_NEAR(t, c.t, 1e-14 * std::fabs(c.t));
+        EXPECT_NEAR(z, c.z, 1e-14 * std::fabs(c.z));
+    }
+}

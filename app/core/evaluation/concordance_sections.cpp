@@ -3,7 +3,6 @@
 // coefficients; then the generalized coefficients of King and Chinchilli
 // for seven distance functions.
 #include <cmath>
-#include <initializer_list>
 
 #include "SumtrixLib/Sumtrix.hpp"
 #include "core/evaluation/report_sections.hpp"
@@ -38,18 +37,6 @@ void decideWithoutSpread(double coefficient, double se, double& z, double& p)
     p = decided.P;
 }
 
-// Fisher's z of a coefficient is defined strictly between -1 and 1. One
-// that rounding put at or beyond 1 (a near-perfect agreement beside a far
-// point) has no transformed rows, rather than what the library left of
-// them: a standard error divided by 1 - c^2 <= 0 is infinite or negative.
-void noFisherZBeyondOne(double coefficient, std::initializer_list<double*> transformed)
-{
-    if (std::fabs(coefficient) < 1)
-        return;
-    for (double* v : transformed)
-        *v = NotComputed;
-}
-
 } // namespace
 
 void writeConcordanceSection(EvaluationContext& ctx)
@@ -57,7 +44,8 @@ void writeConcordanceSection(EvaluationContext& ctx)
     const double r = ctx.fit.r;
     const SharedMoments& m = ctx.moments();
     // What STAT_CCC leaves unwritten in a degenerate case (no Fisher-z rows
-    // for rc >= 1, r = 0, two points) stays not computed and prints "n/a".
+    // for an rc or Gr at or beyond 1, r = 0, two points) stays not computed
+    // and prints "n/a".
     // The coefficients read the means only through their difference, which
     // goes in as the mean of the differences X - Y against 0: two means far
     // from zero (data near 1e9) would lose most of its digits.
@@ -72,10 +60,6 @@ void writeConcordanceSection(EvaluationContext& ctx)
         c.zll95 = c.zul95 = c.rc;
         c.Grzll95 = c.Grzul95 = c.Gr;
     }
-    noFisherZBeyondOne(c.rc, {&c.trc, &c.SEtrc, &c.ztrc, &c.pztrc, &c.ztrcll95_1, &c.ztrcul95_1, &c.ztrcll95_2,
-                              &c.ztrcul95_2});
-    noFisherZBeyondOne(c.Gr, {&c.tGr, &c.SEtGr, &c.tGrz, &c.ptGrz, &c.ztGrll95_1, &c.ztGrll95_2, &c.ztGrul95_1,
-                              &c.ztGrul95_2});
     decideWithoutSpread(c.rc, c.SErc, c.z, c.pz);
     decideWithoutSpread(c.Gr, c.SEGr, c.Grz, c.pGrz);
 

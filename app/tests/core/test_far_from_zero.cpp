@@ -198,3 +198,41 @@ TEST(FarFromZero, HundredThousandRowsKeepTheTestOfRAndTheLines)
         }
     }
 }
+
+namespace {
+#include "../../../numlib/tests/reference/pearson_limits_cases.inc"
+} // namespace
+
+// A steep line near 1.5e11 whose 1,000 points scatter by 3, 10 and 100
+// times the rounding of Y as read (tools/oracles/pearson_limits.py, exact
+// arithmetic on the doubles as read): r rounds to 1 or 1 - 4e-16, and the
+// report's t of r was n/a at 3 times and 16 % low at 10 times. It prints
+// the exact t rounded to the digits its cell keeps, or n/a where that is
+// too wide for the cell.
+TEST(FarFromZero, SteepLineKeepsTheTestOfR)
+{
+    for (const PearsonLimitCase& c : kPearsonLimitCases) {
+        if (c.k == 0)
+            continue;
+        SCOPED_TRACE(c.name);
+        DataMatrix m(1000 + 1);
+        for (long long i = 0; i < 1000; ++i) {
+            const long long x = 123456789123LL + 17 * i;
+            const long long y = 10 * (500000 + 1234567 * x) + (i % 2 == 0 ? c.S : -c.S);
+            const int row = static_cast<int>(c.falling ? 1000 - i : i + 1);
+            m.setText(DataMatrix::ColX, static_cast<int>(i) + 1,
+                      QStringLiteral("%1.%2").arg(x / 1000).arg(x % 1000, 3, 10, QLatin1Char('0')));
+            m.setText(DataMatrix::ColY, row, QStringLiteral("%1.%2").arg(y / 10000000).arg(y % 10000000, 7, 10, QLatin1Char('0')));
+        }
+        const QString text = run(m, [](EvaluationSettings& s) { s.sections.parameterTests = true; }).report;
+        const QString line = lineOf(text, QStringLiteral("H0: r = 0"));
+        static const QRegularExpression number(QStringLiteral("(-?[0-9]+(\\.[0-9]+)?|n/a) \\("));
+        const QRegularExpressionMatch t = number.match(line);
+        ASSERT_TRUE(t.hasMatch()) << line.toStdString();
+        // -1129922997 is too wide for its ten places
+        if (std::fabs(c.t) < (c.t < 0 ? 1e9 : 1e10))
+            EXPECT_TRUE(printedAs(t.captured(1), c.t)) << line.toStdString() << " (exact " << c.t << ")";
+        else
+            EXPECT_EQ(t.captured(1), QStringLiteral("n/a")) << line.toStdString();
+    }
+}

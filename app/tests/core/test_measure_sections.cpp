@@ -345,6 +345,29 @@ TEST(MeasureSections, DegenerateConcordancePrintsNotAvailable)
     }
 }
 
+TEST(MeasureSections, TinyConcordanceKeepsItsFisherZ)
+{
+    // Two sets 1e9 apart that correlate: rc is about 2e-18, and its Fisher
+    // z, atanh rc, is rc itself. The transformed test says what the test of
+    // rc says (rc is too small for 1 - rc^2 to differ from 1), not z 0 with
+    // P 1. The same with the correlation reversed.
+    const char* const y[] = {"1.2", "2.9", "3.1", "4.8", "5.5", "6.1", "7.9", "8.2"};
+    const char* const x[] = {"1000000001.4", "1000000002.6", "1000000003.3", "1000000004.5",
+                             "1000000005.8", "1000000005.9", "1000000008.1", "1000000008.4"};
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "falling" : "rising");
+        std::vector<Row> rows;
+        for (std::size_t i = 0; i < 8; ++i)
+            rows.push_back({x[i], y[reversed ? 7 - i : i]});
+        const QString text = report(rows, concordance);
+        const QString z = lineOf(text, QStringLiteral("Z-value (P-Value)    : ")).mid(23);
+        const QString transformed = lineOf(text, QStringLiteral("Transformed Z-value (P-Value)       : ")).mid(38);
+        ASSERT_FALSE(z.isEmpty());
+        EXPECT_GT(std::fabs(z.left(10).toDouble()), 1.5) << z.toStdString();
+        EXPECT_EQ(transformed.toStdString(), z.toStdString());
+    }
+}
+
 TEST(MeasureSections, GoodnessOfFitBlock)
 {
     struct Case {

@@ -586,7 +586,12 @@ public:
     void Rank_CRank(std::int32_t n, BoundedArray<double>& W, double& S);
     // Pearson's r of x(1..n), y(1..n) with its t, two-sided probability
     // (incomplete beta up to 499 pairs, Fisher's z above), r^2, adjusted
-    // r^2 and Fisher's z; errors passed over.
+    // r^2 and Fisher's z; errors passed over. t = r sqrt((n - 2)/(1 - r^2))
+    // and z = atanh r take 1 - r^2 from the fit, as the sum of squares of
+    // the residuals about the least-squares line over Syy, so that they keep
+    // their digits where r is within rounding of +-1; for a perfect
+    // correlation (no residual) and where a pair cannot be read they come
+    // from r, with 1e-20 added to 1 - r and 1 + r to keep them finite.
     void Rank_Pearson(const BoundedArray<double>& x, const BoundedArray<double>& y, std::int32_t n,
                       double& r, double& t, double& ProbT, double& r2, double& Adjr2, double& z);
     // Reverses the ranks x(1..n): x = n - x + 1.
@@ -706,9 +711,13 @@ public:
     // the bias correction Cb, the location and scale shifts u and V, the
     // standard error of rc with its normal test and 95 % limits, the same on
     // Fisher's z scale (limits on the z scale, _1, and back on the rc scale,
-    // _2; all eight left alone when rc >= 1), Nickerson's coefficient, and
-    // Liao's accuracy Ar and improved coefficient Gr = Ar r with the
-    // delta-method standard error of Gr, its test, limits and z-scale family.
+    // _2), Nickerson's coefficient, and Liao's accuracy Ar and improved
+    // coefficient Gr = Ar r with the delta-method standard error of Gr, its
+    // test, limits and z-scale family. Fisher's z, atanh c, exists strictly
+    // between -1 and 1 only: for rc, and for Gr, at or beyond +-1 by value
+    // (as rounding can leave a near-perfect agreement) or not a number, the
+    // eight outputs of its z-scale family are not computed and keep their
+    // values (NaN in the record).
     void STAT_CCC(std::int32_t n, double r, double MeanX, double MeanY, double VarX, double VarY, double& Cb,
                   double& u, double& V, double& rc, double& SErc, double& z, double& pz, double& zll95,
                   double& zul95, double& trc, double& SEtrc, double& ztrc, double& pztrc, double& ztrcll95_1,
