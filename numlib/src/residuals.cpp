@@ -167,9 +167,13 @@ void residueStatements(double b0, double b1, In x, In y, double VarX, double Mea
         const double e = Residue(i);
         const double xi = x(i);
         // h = (c11 x + c01) x + (c01 x + c0), in the form that does not
-        // cancel terms of size MeanX^2/Sxx. A leverage that exceeds 1 only
-        // by rounding is 1.
-        double hi = 1.0 / N + (xi - MeanX) * (xi - MeanX) / Sxx;
+        // cancel terms of size MeanX^2/Sxx; the distance from the mean of a
+        // least-squares line given exactly from its mean to more than a
+        // double's digits (near 1.6e9 the mean's rounding is 1e-7, beside
+        // distances of 1e-2). A leverage that exceeds 1 only by rounding is
+        // 1.
+        const double dx = exactly ? (xi - exactly->mx) - exactly->mxRest : xi - MeanX;
+        double hi = 1.0 / N + dx * dx / Sxx;
         if (hi > 1.0 && zeroWithinRounding(hi - 1.0, 1.0))
             hi = 1.0;
         h(i) = hi;
