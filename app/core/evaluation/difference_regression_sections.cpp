@@ -155,8 +155,19 @@ XYPlot Kleijnen_Analysis(SumtrixLib::Sumtrix& lib, const BoundedArray<double>& X
                 T.line(QStringLiteral("!! Stringent assumption of positive correlation failed !!"));
         }
     }
-    return runPointsChart(RowsAsRead(Sum, zero.scale), RowsAsRead(Diff, zero.scale), n, QStringLiteral("Kleijnen Analysis"), QStringLiteral("Summation"),
-                          QStringLiteral("Difference"), mainCaption);
+    // The chart in the data's units. Two values near 1.7e308 have a sum
+    // beyond the double range there: the chart then shows every row at
+    // half its sum, as the averages of Bland and Altman's chart are, and
+    // says so on its axis.
+    bool halved = false;
+    for (std::int32_t i = 1; i <= n && !halved; ++i)
+        halved = std::isfinite(Sum[i]) && !std::isfinite(zero.scale.asRead(Sum[i]));
+    if (halved)
+        for (std::int32_t i = 1; i <= n; ++i)
+            Sum[i] = std::ldexp(Sum[i], -1);
+    return runPointsChart(RowsAsRead(Sum, zero.scale), RowsAsRead(Diff, zero.scale), n, QStringLiteral("Kleijnen Analysis"),
+                          halved ? QStringLiteral("Summation / 2") : QStringLiteral("Summation"), QStringLiteral("Difference"),
+                          mainCaption);
 }
 
 XYPlot Bland_Altman_Analysis(SumtrixLib::Sumtrix& lib, const BoundedArray<double>& X, const BoundedArray<double>& Y,

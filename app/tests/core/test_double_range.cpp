@@ -175,35 +175,52 @@ TEST(DoubleRange, FiguresOfDataAtTheEnds)
         EXPECT_EQ(lineOf(asRead, QString::fromUtf8(label)), lineOf(scaled, QString::fromUtf8(label)));
 }
 
-TEST(DoubleRange, DeviationChartHasEveryPoint)
+TEST(DoubleRange, ChartsOfDeviationsAndDifferencesHaveEveryPoint)
 {
-    // The chart of the deviations against the predictions draws every row
-    // whose X and X - Y are finite: subnormal data and data at 1.7e308.
+    // The charts of the deviations against the predictions and of the
+    // differences against the sums and averages draw every row whose values
+    // are finite: subnormal data and data at 1.7e308. There the sums are
+    // beyond the double range, and Kleijnen's chart shows them halved, as
+    // its axis says.
     const struct {
         const char* name;
         std::vector<Row> rows;
+        const char* sumAxis;
     } cases[] = {
-        {"subnormal", {{"1e-320", "2e-320"}, {"3e-320", "3.5e-320"}, {"5e-320", "4e-320"}, {"7e-320", "7.5e-320"}}},
-        {"1.7e308", {{"-1.7e308", "-1.7e308"}, {"0", "0"}, {"1.7e308", "1.7e308"}}},
+        {"subnormal", {{"1e-320", "2e-320"}, {"3e-320", "3.5e-320"}, {"5e-320", "4e-320"}, {"7e-320", "7.5e-320"}},
+         "Summation"},
+        {"1.7e308", {{"-1.7e308", "-1.7e308"}, {"0", "0"}, {"1.7e308", "1.7e308"}}, "Summation / 2"},
     };
+    const QStringList titles = {QStringLiteral("Deviation vs Model-Predicted"), QStringLiteral("Kleijnen Analysis"),
+                                QStringLiteral("Bland and Altman Analysis")};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         DataMatrix m = sheet(c.rows);
-        const EvaluationOutcome out = run(m, [](EvaluationSettings& s) { s.sections.residueRegression = true; });
-        int charts = 0;
+        const EvaluationOutcome out = run(m, [](EvaluationSettings& s) {
+            s.sections.residueRegression = true;
+            s.sections.kleijnen = s.sections.blandAltman = true;
+        });
+        QStringList drawn;
         for (const RunRequest& r : out.requests) {
             const auto* chart = std::get_if<RunRequests::Chart>(&r);
-            if (!chart || chart->plot.TitleText != QStringLiteral("Deviation vs Model-Predicted"))
+            if (!chart || !titles.contains(chart->plot.TitleText))
                 continue;
-            ++charts;
+            SCOPED_TRACE(chart->plot.TitleText.toStdString());
+            drawn << chart->plot.TitleText;
             int points = 0;
             for (int i = 1; i < chart->plot.PlotData.rows(); ++i) {
                 const std::optional<double> x = chart->plot.PlotData.at(i, 1), y = chart->plot.PlotData.at(i, 3);
                 points += x && y && std::isfinite(*x) && std::isfinite(*y);
             }
             EXPECT_EQ(points, static_cast<int>(c.rows.size()));
+            if (chart->plot.TitleText == titles[1]) {
+                EXPECT_EQ(chart->plot.AxisXTitle, QString::fromUtf8(c.sumAxis));
+            }
         }
-        EXPECT_EQ(charts, 1);
+        drawn.sort();
+        QStringList expected = titles;
+        expected.sort();
+        EXPECT_EQ(drawn, expected);
     }
 }
 
