@@ -5,8 +5,8 @@
 // thousand of them, about a relative 1e-5 of their deviations from it. Two
 // remedies, each identical to the plain formula in exact arithmetic:
 // - accurateMean: the sum compensated for the rounding of each addition
-//   (Neumaier), so that the mean is the data's own to its last bit or two
-//   however many values it sums;
+//   (Neumaier's CompensatedSum, Rounding.hpp), so that the mean is the
+//   data's own to its last bit or two however many values it sums;
 // - meanDifference: the difference of two means, whose leading digits
 //   cancel when both are far from zero, as the difference of the rounded
 //   means plus what the rounding left in each, both of the size of the
@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "SumtrixLib/Rounding.hpp"
 #include "SumtrixLib/Sumtrix.hpp"
 
 namespace SumtrixLib {
@@ -27,35 +28,10 @@ inline double deviationSum(const BoundedArray<double>& data, std::int32_t n, dou
     return s;
 }
 
-// A sum with the rounding of each addition summed beside it (Neumaier):
-// sum + correction is within about 2 u of the exact sum, however many
-// values it adds. The plain sum is checked as every sum of the library is:
-// an addition beyond the double range fails and adds nothing.
-struct AccurateSum {
-    double sum = 0.0, correction = 0.0;
-
-    void add(double v) { addAs(v, checkedAdd(sum, v)); }
-    // add(v) where the caller has formed t = sum + v itself (a FaultWatch's
-    // sum, which notes an overflow instead of raising it).
-    void addAs(double v, double t)
-    {
-        correction += std::fabs(sum) >= std::fabs(v) ? (sum - t) + v : (v - t) + sum;
-        sum = t;
-    }
-    double value() const { return sum + correction; }
-    // The sum over n rounded to a double is `mean`; what that rounding left
-    // out, (sum - n mean) / n, formed exactly up to its own last bit: mean +
-    // meanResidual(mean, n) is the mean to about u^2.
-    double meanResidual(double mean, double n) const
-    {
-        return (std::fma(-mean, n, sum) + correction) / n;
-    }
-};
-
-// The mean of data(1..n), n >= 1, from an AccurateSum.
+// The mean of data(1..n), n >= 1, from a CompensatedSum (Rounding.hpp).
 inline double accurateMean(const BoundedArray<double>& data, std::int32_t n)
 {
-    AccurateSum s;
+    CompensatedSum s;
     for (std::int32_t i = 1; i <= n; ++i)
         s.add(data(i));
     return s.value() / n;

@@ -41,7 +41,7 @@ LeastSquaresLine leastSquaresLine(const BoundedArray<double>& x, const BoundedAr
 {
     LeastSquaresLine line;
     const double n = static_cast<double>(last) - first + 1;
-    AccurateSum xs, ys;
+    CompensatedSum xs, ys;
     for (std::int32_t i = first; i <= last; ++i) {
         xs.add(x(i));
         ys.add(y(i));
@@ -50,7 +50,7 @@ LeastSquaresLine leastSquaresLine(const BoundedArray<double>& x, const BoundedAr
     line.my = ys.value() / n;
     line.mxRest = xs.meanResidual(line.mx, n);
     line.myRest = ys.meanResidual(line.my, n);
-    AccurateSum sxx, sxy;
+    CompensatedSum sxx, sxy;
     for (std::int32_t i = first; i <= last; ++i) {
         const double t = checkedSub(x(i), line.mx) - line.mxRest;
         sxx.add(checkedMul(t, t));
@@ -59,7 +59,7 @@ LeastSquaresLine leastSquaresLine(const BoundedArray<double>& x, const BoundedAr
     line.b = checkedDiv(sxy.value(), sxx.value());
     // The rounded slope leaves residuals e with sum e dx = -(b - beta) Sxx:
     // the correction that makes them those of the exact slope.
-    AccurateSum correction;
+    CompensatedSum correction;
     for (std::int32_t i = first; i <= last; ++i)
         correction.add(checkedMul(line.residual(x(i), y(i)), checkedSub(x(i), line.mx) - line.mxRest));
     line.bRest = correction.value() / sxx.value();

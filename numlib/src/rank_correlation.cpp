@@ -204,7 +204,7 @@ void Sumtrix::Rank_Pearson(const BoundedArray<double>& x, const BoundedArray<dou
     // values moved the mean by some 1e-6, and r, with it, by more than the
     // 1 - r^2 of a close model can bear. Each addition is a step: a value
     // past its array adds nothing, and the mean is what was read over n.
-    AccurateSum sumX, sumY;
+    CompensatedSum sumX, sumY;
     for (std::int32_t i = 1; i <= last; ++i) {
         ignoreErrors([&] { sumX.add(x(i)); });
         ignoreErrors([&] { sumY.add(y(i)); });
@@ -212,13 +212,13 @@ void Sumtrix::Rank_Pearson(const BoundedArray<double>& x, const BoundedArray<dou
     double ax = sumX.value(), ay = sumY.value();
     guardStep(ax, [&] { return checkedDiv(ax, dn); });
     guardStep(ay, [&] { return checkedDiv(ay, dn); });
-    const auto residual = [&](const AccurateSum& s, double mean) {
+    const auto residual = [&](const CompensatedSum& s, double mean) {
         const double e = n > 0 ? s.meanResidual(mean, dn) : 0.0;
         return std::isfinite(e) ? e : 0.0;
     };
     const double ex = residual(sumX, ax), ey = residual(sumY, ay);
 
-    AccurateSum sumXX, sumYY, sumXY;
+    CompensatedSum sumXX, sumYY, sumXY;
     bool everyPair = last == n;
     for (std::int32_t i = 1; i <= last; ++i) {
         double dx = 0.0, dy = 0.0;
@@ -247,7 +247,7 @@ void Sumtrix::Rank_Pearson(const BoundedArray<double>& x, const BoundedArray<dou
     if (hasR && everyPair)
         guardStep(oneMinusR2, [&] {
             const double b = checkedDiv(sxy, sxx);
-            AccurateSum sumEE;
+            CompensatedSum sumEE;
             for (std::int32_t i = 1; i <= n; ++i) {
                 const double e = residualAbout(b, deviationOf(x(i), ax, ex), deviationOf(y(i), ay, ey));
                 sumEE.add(checkedMul(e, e));

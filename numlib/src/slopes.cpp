@@ -13,7 +13,7 @@
 // Where no statement can fail, the same statements run at once without
 // their guards (fault_watch.hpp).
 //
-// The means are compensated sums (far_means.hpp), and the deviations from
+// The means are compensated sums (CompensatedSum), and the deviations from
 // them take off what the rounding of each mean left: the sums of squares
 // and products of data far from zero (values near 1e9 that spread by 0.1,
 // a hundred thousand of them) keep their digits, as in the report's own
@@ -63,10 +63,10 @@ bool slopesAtOnce(const BoundedArray<double>& XArray, const BoundedArray<double>
     const double* const y = &YArray(1);
     FaultWatch f;
     const double N = static_cast<double>(n);
-    AccurateSum Sx, Sy;
+    CompensatedSum Sx, Sy;
     for (std::int32_t i = 0; i < n; ++i) {
-        Sx.addAs(x[i], f.add(Sx.sum, x[i]));
-        Sy.addAs(y[i], f.add(Sy.sum, y[i]));
+        Sx.addAs(x[i], f.add(Sx.sum(), x[i]));
+        Sy.addAs(y[i], f.add(Sy.sum(), y[i]));
     }
     const double xbar = f.div(Sx.value(), N);
     const double ybar = f.div(Sy.value(), N);
@@ -178,7 +178,7 @@ void slopesStepByStep(const BoundedArray<double>& XArray, const BoundedArray<dou
                       BoundedArray<double>& intercept, BoundedArray<double>& slope,
                       BoundedArray<double>& sigintercept, BoundedArray<double>& sigslope)
 {
-    AccurateSum Sx, Sy;
+    CompensatedSum Sx, Sy;
     double xbar = 0.0, ybar = 0.0, xRest = 0.0, yRest = 0.0;
     double Sxx = 0.0, Syy = 0.0, Sxy = 0.0;
     double sgn = 0.0, gam1 = 0.0, gam2 = 0.0, cov = 0.0;
