@@ -271,18 +271,19 @@ auto valuesOf(const BoundedArray<double>& a)
     return [&a](std::int64_t i) { return a(static_cast<std::int32_t>(i)); };
 }
 
-// The rounding of the values of a column read from the files.
-auto readingsOf(const BoundedArray<double>& a)
+// The rounding of the values of a column read from the files, times
+// 2^power.
+auto readingsOf(const BoundedArray<double>& a, int power)
 {
-    return [&a](std::int64_t i) { return SumtrixLib::readingOf(a(static_cast<std::int32_t>(i))); };
+    return [&a, power](std::int64_t i) { return SumtrixLib::readingOf(a(static_cast<std::int32_t>(i)), power); };
 }
 
 // The rounding of the deviations Y - X of a model: that of both columns
 // and of the subtraction.
-auto deviationRounding(const BoundedArray<double>& y, const BoundedArray<double>& x)
+auto deviationRounding(const BoundedArray<double>& y, const BoundedArray<double>& x, int power)
 {
-    return [&y, &x](std::int64_t i) {
-        return SumtrixLib::differenceRounding(y(static_cast<std::int32_t>(i)), x(static_cast<std::int32_t>(i)));
+    return [&y, &x, power](std::int64_t i) {
+        return SumtrixLib::differenceRounding(y(static_cast<std::int32_t>(i)), x(static_cast<std::int32_t>(i)), power);
     };
 }
 
@@ -321,7 +322,7 @@ void pearson(const BoundedArray<double>& a, const BoundedArray<double>& b, int n
 }
 
 ModelIndexes modelIndexes(const BoundedArray<double>& x, const BoundedArray<double>& y, int n,
-                          double* obsMedian)
+                          double* obsMedian, int power)
 {
     SumtrixLib::Sumtrix& lib = sumtrix();
     ModelIndexes m;
@@ -345,9 +346,9 @@ ModelIndexes modelIndexes(const BoundedArray<double>& x, const BoundedArray<doub
     // Spreads that are zero within rounding are zero (SumtrixLib/
     // Rounding.hpp): a constant model, constant observations and a model on
     // an exact line get the indexes that whole numbers give them.
-    const bool constantX = SumtrixLib::oneValueWithinRounding(x, n);
-    const bool constantY = SumtrixLib::oneValueWithinRounding(y, n);
-    const SumtrixLib::LineWithinRounding line = SumtrixLib::lineWithinRounding(x, y, n);
+    const bool constantX = SumtrixLib::oneValueWithinRounding(x, n, power);
+    const bool constantY = SumtrixLib::oneValueWithinRounding(y, n, power);
+    const SumtrixLib::LineWithinRounding line = SumtrixLib::lineWithinRounding(x, y, n, power);
 
     double meanX = NaN, meanY = NaN, varX = NaN, varY = NaN, meanXY = NaN, varXY = NaN, coVarXY = 0;
     guarded([&] {
@@ -379,7 +380,7 @@ ModelIndexes modelIndexes(const BoundedArray<double>& x, const BoundedArray<doub
     if (constantY) {
         mef = NaN;
         if (std::isfinite(cd))
-            cd = SumtrixLib::commonDifference(n, valuesOf(x), valuesOf(y)).holds(0) ? NaN : 0.0;
+            cd = SumtrixLib::commonDifference(n, valuesOf(x), valuesOf(y), power).holds(0) ? NaN : 0.0;
     }
     m.r2 = finiteOrNaN(r2);
     m.MSEP = finiteOrNaN(msep);
@@ -471,7 +472,9 @@ double aicProbability(double DAIC)
 
 namespace {
 
-ComparisonResults computeInRange(const ComparisonData& data)
+// The comparison of the data, values as read times 2^power (their
+// rounding as read decides what is one value or on a line).
+ComparisonResults computeInRange(const ComparisonData& data, int power)
 {
     SumtrixLib::Sumtrix& lib = sumtrix();
     const int n = data.n;
@@ -482,9 +485,9 @@ ComparisonResults computeInRange(const ComparisonData& data)
 
     const MeanVar obs = meanVar(data.Y, n);
     res.obsMean = obs.mean;
-    res.obsSd = SumtrixLib::oneValueWithinRounding(data.Y, n) ? 0.0 : std::sqrt(obs.var);
+    res.obsSd = SumtrixLib::oneValueWithinRounding(data.Y, n, power) ? 0.0 : std::sqrt(obs.var);
     for (int m = 0; m < K; ++m)
-        res.models.push_back(modelIndexes(data.X[m], data.Y, n, m == 0 ? &res.obsMedian : nullptr));
+        res.models.push_back(modelIndexes(data.X[m], data.Y, n, m == 0 ? &res.obsMedian : nullptr, power));
     res.best = bestModels(res.models);
 
     // What the pairs share, computed once per model: the moments of the
@@ -494,7 +497,7 @@ ComparisonResults computeInRange(const ComparisonData& data)
     std::vector<BoundedArray<double>> squared(static_cast<std::size_t>(K));
     for (int m = 0; m < K; ++m) {
         moments.push_back(meanVar(data.X[m], n));
-        if (SumtrixLib::oneValueWithinRounding(data.X[m], n))
+        if (SumtrixLib::oneValueWithinRounding(data.X[m], n, power))
             moments.back().var = 0;
         BoundedArray<double>& e = deviations[m];
         BoundedArray<double>& e2 = squared[m];
@@ -515,7 +518,7 @@ ComparisonResults computeInRange(const ComparisonData& data)
             // Correlation and concordance of the two prediction columns.
             // Model j takes the place of X, model i that of Y; their means
             // enter as the mean difference, as in modelIndexes.
-            pearson(data.X[i], data.X[j], n, readingsOf(data.X[i]), readingsOf(data.X[j]), p.r, p.pR);
+            pearson(data.X[i], data.X[j], n, readingsOf(data.X[i], power), readingsOf(data.X[j], power), p.r, p.pR);
             double meanDifference = 0;
             for (int t = 1; t <= n; ++t)
                 meanDifference += data.X[j](t) - data.X[i](t);
@@ -547,8 +550,8 @@ ComparisonResults computeInRange(const ComparisonData& data)
             }
 
             // Correlation of the two models' deviations.
-            pearson(deviations[i], deviations[j], n, deviationRounding(data.Y, data.X[i]),
-                    deviationRounding(data.Y, data.X[j]), p.devR, p.devP);
+            pearson(deviations[i], deviations[j], n, deviationRounding(data.Y, data.X[i], power),
+                    deviationRounding(data.Y, data.X[j], power), p.devR, p.devP);
 
             // Difference of the corrected Akaike criteria and the
             // probability that the row model is the likelier one.
@@ -577,13 +580,13 @@ ComparisonResults computeComparison(const ComparisonData& data)
         largest = std::max(largest, SumtrixLib::largestMagnitude({&x}, data.n));
     const SumtrixLib::PowerOfTwoScale scale{SumtrixLib::sumScaleFor(largest)};
     if (scale.none())
-        return computeInRange(data);
+        return computeInRange(data, 0);
 
     ComparisonData scaled = data;
     scale.apply(scaled.Y);
     for (BoundedArray<double>& x : scaled.X)
         scale.apply(x);
-    ComparisonResults res = computeInRange(scaled);
+    ComparisonResults res = computeInRange(scaled, scale.power);
     const auto asRead = [&scale](double& v, int units) { v = scale.asRead(v, units); };
     for (double* v : {&res.obsMean, &res.obsSd, &res.obsMedian})
         asRead(*v, 1);

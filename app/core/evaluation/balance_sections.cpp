@@ -60,7 +60,7 @@ void count(VarnholtTable& t, int row, int column)
 
 VarnholtResult STAT_Varnholt(SumtrixLib::Sumtrix& lib, std::int32_t n, const BoundedArray<double>& X,
                              const BoundedArray<double>& Y, double a, double b, double Prop, bool& Perpendicular,
-                             std::span<const std::int32_t> onLine)
+                             const ZeroSpreads& zero, std::span<const std::int32_t> onLine)
 {
     VarnholtResult out;
     double MeanX = NotComputed, MeanY = NotComputed, unused = 0;
@@ -84,8 +84,7 @@ VarnholtResult STAT_Varnholt(SumtrixLib::Sumtrix& lib, std::int32_t n, const Bou
 
     // A column that is one value within rounding lies at its mean, which
     // rounding may have put just above it: none of its points is below.
-    const bool constantX = SumtrixLib::oneValueWithinRounding(X, n);
-    const bool constantY = SumtrixLib::oneValueWithinRounding(Y, n);
+    const bool constantX = zero.X, constantY = zero.Y;
     std::size_t nextOnLine = 0;
     for (std::int32_t i = 1; i <= n; ++i) {
         const double x = X(i), y = Y(i);
@@ -254,7 +253,7 @@ void writeBalanceSection(EvaluationContext& ctx)
 
     // The balanced allocation: a quarter of the points expected in each cell.
     bool perpendicular = false;
-    const VarnholtResult balanced = STAT_Varnholt(ctx.lib, d.N, d.X, d.Y, res.a, res.b, 0.25, perpendicular);
+    const VarnholtResult balanced = STAT_Varnholt(ctx.lib, d.N, d.X, d.Y, res.a, res.b, 0.25, perpendicular, res.spreads);
     const CountTable table(balanced.X, balanced.Y);
     report.line();
     report.line(QString(30 + table.extra(), QLatin1Char(' ')) + QStringLiteral("Model-Predicted Mean")
@@ -266,7 +265,7 @@ void writeBalanceSection(EvaluationContext& ctx)
 
     // The current allocation: the same tables against their own margins.
     perpendicular = false;
-    const VarnholtResult current = STAT_Varnholt(ctx.lib, d.N, d.X, d.Y, res.a, res.b, 0, perpendicular);
+    const VarnholtResult current = STAT_Varnholt(ctx.lib, d.N, d.X, d.Y, res.a, res.b, 0, perpendicular, res.spreads);
     // One column of values under the labels of both allocations.
     const QString gap = columnGap(10, labelledCells(balanced.X, false) + labelledCells(current.X, true));
     report.line(QStringLiteral("Balanced allocation     :"));
@@ -287,10 +286,10 @@ void writeOrthogonalBalanceSection(EvaluationContext& ctx)
     // Both lines are tested against the tables' own margins. In this split
     // the two tables of a call are the same; the first is printed.
     bool perpendicular = true;
-    const VarnholtTable A = STAT_Varnholt(ctx.lib, d.N, d.X, d.Y, 0, 1, 0, perpendicular).X;
+    const VarnholtTable A = STAT_Varnholt(ctx.lib, d.N, d.X, d.Y, 0, 1, 0, perpendicular, res.spreads).X;
     perpendicular = true;
     const VarnholtTable B =
-        STAT_Varnholt(ctx.lib, d.N, d.X, d.Y, res.a, res.b, 0, perpendicular, res.residualLine.through).X;
+        STAT_Varnholt(ctx.lib, d.N, d.X, d.Y, res.a, res.b, 0, perpendicular, res.spreads, res.residualLine.through).X;
 
     const CountTable table(A, B);
     report.line(QStringLiteral("Perpendicular lines at   Y = X                            ")

@@ -18,6 +18,18 @@
 //     - call the library through ctx.lib, each call inside step(...), so a
 //       failing call skips only itself; a value a step could not compute
 //       starts as NotComputed and prints "n/a";
+//     - the rows are the values as read times a power of two,
+//       ctx.data.scale (1 but for data near the ends of the double range):
+//       form sums of them as they are; print a figure in the data's units
+//       as ctx.data.asRead(value, units), units 1 for a value (a mean, an
+//       intercept, an SD), 2 for a square (a variance, an MSE), 0 for none
+//       (r, t, P, a slope); hand rows to a chart or table through
+//       ctx.data.asRead(rows) (RowsAsRead, a view when nothing is scaled);
+//     - what is zero, or one value, for degenerate data (a spread, a
+//       residual on an exact line, a test with no scatter) is read from
+//       ctx.fit.spreads (ZeroSpreads), decided once for the run, never from
+//       a sum of the section's own; a line fitted to points on an exact
+//       line, or to their differences, comes from ZeroSpreads' lines;
 //     - write with ctx.report: heading(), comment(), line(field(...)),
 //       columns(), F() and FP() (report_text.hpp);
 //     - the moments section puts its means and variances in place of the
