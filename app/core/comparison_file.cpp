@@ -144,25 +144,17 @@ QString save(const QString& path, const QList<Entry>& entries)
 ParseResult load(const QString& path)
 {
     ParseResult result;
-    QFile file(path);
     if (!QFileInfo(path).isFile()) {
         result.error = whyNotAFile(path);
         return result;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = file.errorString() + QLatin1Char('.');
+    const FileBytes file = readWholeFile(path, MaxFileBytes);
+    if (!file.ok()) {
+        result.error = file.tooLarge ? QStringLiteral("it is too large to be a comparison file.")
+                                     : file.error + QLatin1Char('.');
         return result;
     }
-    if (file.size() > MaxFileBytes) {
-        result.error = QStringLiteral("it is too large to be a comparison file.");
-        return result;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        result.error = file.errorString() + QLatin1Char('.');
-        return result;
-    }
-    return parse(bytes);
+    return parse(file.bytes);
 }
 
 } // namespace ComparisonFile

@@ -391,7 +391,9 @@ void frmMain::PrevInstanceKVE_Click()
     if (datasetNamed) {
         const QString file = state.OpenRequestFile;
         bool loaded = false;
-        guarded([&] { DatasetCommands::clearCells(*this); });
+        // The Open command empties the sheet once the file has been read:
+        // a file it refuses leaves the open dataset, and what was typed
+        // into the sheet, as they are.
         const std::size_t boxesBefore = unattended.service().asked.size();
         guarded([&] { loaded = DatasetCommands::Command8_Click(*this); });
         if (!loaded) {
@@ -406,13 +408,15 @@ void frmMain::PrevInstanceKVE_Click()
         // than after a long run. Its report is still made where it is kept
         // (saved, or left in its window), without the print.
         QString cannotPrint;
-        if (!sw.NoRun && state.PrintResultsFlag)
+        if (loaded && !sw.NoRun && state.PrintResultsFlag)
             guarded([&] {
                 QString reason;
                 if (!Platform::printer().canPrint(PrintSettings{}, reason))
                     cannotPrint = QStringLiteral("the report could not be printed: ") + reason;
             });
-        if (!sw.NoRun && (cannotPrint.isEmpty() || KVECode::EvaluateWithoutPrint(sw, state))) {
+        // Only the dataset this line names is evaluated, never the one a
+        // refused file left in the sheet.
+        if (loaded && !sw.NoRun && (cannotPrint.isEmpty() || KVECode::EvaluateWithoutPrint(sw, state))) {
             const bool printAsked = state.PrintResultsFlag;
             if (!cannotPrint.isEmpty())
                 state.PrintResultsFlag = false;
