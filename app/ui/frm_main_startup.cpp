@@ -366,14 +366,17 @@ void frmMain::PrevInstanceKVE_Click()
         GetParameters(PrevInstanceKVE->text(), Parm);
         sw = KVECode::ParseSwitches(Parm);
     });
-    // A line naming two datasets (or two comparison files) is carried out
-    // not at all, rather than with one of them dropped.
-    const QString moreThanOne = KVECode::MoreThanOneFile(sw);
-    const bool carryOut = moreThanOne.isEmpty();
+    // A line naming a file whose name cannot be read, or two datasets (or
+    // two comparison files), is carried out not at all, rather than with a
+    // file said to be missing or one of them dropped.
+    QString refusal = KVECode::UnreadableName(sw);
+    if (refusal.isEmpty())
+        refusal = KVECode::MoreThanOneFile(sw);
+    const bool carryOut = refusal.isEmpty();
     if (carryOut)
         guarded([&] { KVECode::ApplySwitches(sw, state); });
     else
-        fail(moreThanOne);
+        fail(refusal);
     guarded([&] {
         if (frmSplash* splash = frmSplash::current())
             splash->hide();

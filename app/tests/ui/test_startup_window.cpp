@@ -21,6 +21,7 @@
 
 #include "SumtrixLib/Runtime.hpp"
 #include "core/dataset_file.hpp"
+#include "core/file_names.hpp"
 #include "core/settings_store.hpp"
 #include "core/whole_file.hpp"
 #include "platform/message_sinks.hpp"
@@ -246,15 +247,21 @@ TEST_F(StartupTest, FailuresGiveAReasonAndNeverABox)
     ASSERT_TRUE(window->Form_Load(QString(), nullptr, status));
     QTemporaryDir dir2;
 
+    // A name that is not UTF-8, as main() reads it from its arguments.
+    const QString unreadable = FileNames::fromBytes(QFile::encodeName(dir2.path()) + "/x\xff.KVE");
     const struct {
         QString line;
-        const char* reason;
+        QString reason;
     } cases[] = {
         {QStringLiteral("/F") + dir2.path() + QStringLiteral("/none.KVE /X"), "KVE: dataset file not found: "},
         {QStringLiteral("/F ") + Sample + QStringLiteral(" /X"), "KVE: /F names no dataset file"},
         {QStringLiteral("/F") + Sample + QStringLiteral(" /S /L") + dir2.path() + QStringLiteral("/missing/ /X"),
          "KVE: the report could not be saved in "},
         {QStringLiteral("/C") + dir2.path() + QStringLiteral("/none.QCX"), "KVE: comparison file not found: "},
+        {QStringLiteral("/F") + unreadable + QStringLiteral(" /X"),
+         "KVE: the name of the dataset file " + dir2.path()
+             + "/x\\xff.KVE cannot be read: it is not valid UTF-8 text (rename the file); the command line was not "
+               "carried out"},
         {QStringLiteral("/F") + Sample + QStringLiteral(" /P /X"),
          "KVE: the report could not be printed: No printer is installed."},
     };
@@ -263,7 +270,7 @@ TEST_F(StartupTest, FailuresGiveAReasonAndNeverABox)
         resetProgramState();
         const auto& outcome = runCommandLine(c.line);
         EXPECT_EQ(outcome.status, 1) << c.line.toStdString();
-        EXPECT_TRUE(outcome.reason.startsWith(QLatin1String(c.reason))) << outcome.reason.toStdString();
+        EXPECT_TRUE(outcome.reason.startsWith(c.reason)) << outcome.reason.toStdString();
         EXPECT_EQ(outcome.quit, c.line.endsWith(QStringLiteral("/X")));
         EXPECT_FALSE(programState().BatchMode);
     }
