@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -17,6 +18,7 @@
 #include <optional>
 
 #include "core/command_line.hpp"
+#include "core/comparison_file.hpp"
 #include "core/dataset_file.hpp"
 #include "core/kve_code.hpp"
 #include "core/program_info.hpp"
@@ -386,11 +388,19 @@ void frmMain::PrevInstanceKVE_Click()
     // Only a dataset this line names is opened: a line without /F (a
     // comparison file from a file manager, /S alone) leaves the open dataset
     // and what was typed into the sheet as they are, also when an earlier
-    // line's file is still in OpenRequestFile.
+    // line's file is still in OpenRequestFile. A folder is named as such,
+    // in the loader's words.
     const bool datasetNamed = carryOut && sw.OpenFile && KVECode::FileExists(*sw.OpenFile);
-    if (carryOut && sw.OpenFile && !datasetNamed)
-        fail(sw.OpenFile->isEmpty() ? QStringLiteral("/F names no dataset file")
-                                    : QStringLiteral("dataset file not found: ") + *sw.OpenFile);
+    if (carryOut && sw.OpenFile && !datasetNamed) {
+        if (sw.OpenFile->isEmpty()) {
+            fail(QStringLiteral("/F names no dataset file"));
+        } else if (QFileInfo(*sw.OpenFile).isDir()) {
+            const DatasetFile::LoadError error = DatasetFile::LoadFile(*sw.OpenFile, QString(), 0).error;
+            failWith(ProgramName() + QStringLiteral(": ") + error.title + QStringLiteral(": ") + error.text);
+        } else {
+            fail(QStringLiteral("dataset file not found: ") + *sw.OpenFile);
+        }
+    }
     if (datasetNamed) {
         const QString file = state.OpenRequestFile;
         bool loaded = false;
@@ -468,8 +478,13 @@ void frmMain::PrevInstanceKVE_Click()
 
     // The same for the comparison window: only a comparison file this line
     // names is read into it again.
-    if (carryOut && sw.CompareFile && !KVECode::FileExists(*sw.CompareFile))
-        fail(QStringLiteral("comparison file not found: ") + *sw.CompareFile);
+    if (carryOut && sw.CompareFile && !KVECode::FileExists(*sw.CompareFile)) {
+        if (!sw.CompareFile->isEmpty() && QFileInfo(*sw.CompareFile).isDir())
+            fail(QStringLiteral("the comparison file '%1' could not be read: %2")
+                     .arg(*sw.CompareFile, ComparisonFile::load(*sw.CompareFile).error));
+        else
+            fail(QStringLiteral("comparison file not found: ") + *sw.CompareFile);
+    }
     if (carryOut && sw.CompareFile && KVECode::FileExists(*sw.CompareFile)) {
         QString unread;
         guarded([&] { unread = frmCompare::showFromCommandLine(); });

@@ -585,12 +585,19 @@ TEST_F(KveProcess, BrokenCommandLinesAndMissingFilesEndNonZeroWithAReason)
     badList.write("this is no list of files\r\n");
     badList.close();
 
+    QDir().mkpath(path(QStringLiteral("folder.KVE")));
+
     struct Case {
         QStringList args;
         QString reason;
     };
     const Case cases[] = {
         {{"/F" + path("missing.KVE"), "/S", "/X"}, "KVE: dataset file not found: "},
+        // A folder is named as such, not as missing.
+        {{"/F" + path("folder.KVE"), "/S", "/X"},
+         "KVE: Load: The file '" + path("folder.KVE") + "' could not be loaded: it is a folder, not a file.\n"},
+        {{"/C" + path("folder.KVE"), "/X"},
+         "KVE: the comparison file '" + path("folder.KVE") + "' could not be read: it is a folder, not a file.\n"},
         // A blank after /F: the file name split off is a file named
         // without a switch; /X still holds.
         {{"/F", path("missing.KVE"), "/X"}, "KVE: dataset file not found: "},

@@ -258,6 +258,8 @@ TEST_F(StartupTest, FailuresGiveAReasonAndNeverABox)
         {QStringLiteral("/F") + Sample + QStringLiteral(" /S /L") + dir2.path() + QStringLiteral("/missing/ /X"),
          "KVE: the report could not be saved in "},
         {QStringLiteral("/C") + dir2.path() + QStringLiteral("/none.QCX"), "KVE: comparison file not found: "},
+        {QStringLiteral("/C") + dir2.path(),
+         "KVE: the comparison file '" + dir2.path() + "' could not be read: it is a folder, not a file."},
         {QStringLiteral("/F") + unreadable + QStringLiteral(" /X"),
          "KVE: the name of the dataset file " + dir2.path()
              + "/x\\xff.KVE cannot be read: it is not valid UTF-8 text (rename the file); the command line was not "
@@ -471,9 +473,9 @@ TEST_F(StartupTest, TwoDatasetsOrAReportThatCannotBeMadeFailTheLine)
 
 TEST_F(StartupTest, AFileTheLoaderRefusesLeavesTheOpenDatasetAndRunsNothing)
 {
-    // A dataset that another program shortens while the line reads it and
-    // a file that is no dataset: each fails the line with the loader's
-    // reason, and the open dataset stays, with what was typed into
+    // A dataset that another program shortens while the line reads it, a
+    // file that is no dataset and a folder: each fails the line with the
+    // loader's reason, and the open dataset stays, with what was typed into
     // it; nothing is evaluated or saved.
     recordNeighbours();
     int status = 0;
@@ -499,6 +501,7 @@ TEST_F(StartupTest, AFileTheLoaderRefusesLeavesTheOpenDatasetAndRunsNothing)
     } cases[] = {
         {cut, loader.arg(cut) + "it changed while it was read."},
         {bad, loader.arg(bad) + "it is not a KVE dataset file (its first line holds no version numbers)."},
+        {dir.path(), loader.arg(dir.path()) + "it is a folder, not a file."},
     };
     // The other program cuts the dataset once the reading has begun.
     WholeFileTesting::whileReading = [&cut](qint64) {
