@@ -4,8 +4,13 @@
 #include <QSaveFile>
 #include <QWidget>
 
+#include <cstdlib>
+
+#include <unistd.h>
+
 #include "SumtrixLib/Runtime.hpp"
 #include "core/command_line.hpp"
+#include "core/file_names.hpp"
 #include "core/program_info.hpp"
 #include "platform/file_size_signal.hpp"
 #include "platform/freed_memory.hpp"
@@ -49,6 +54,18 @@ void listWindows()
     }
 }
 
+// The folder the program was started in, read as its arguments are (a
+// folder whose name is not UTF-8 keeps its bytes' marks).
+QString startFolder()
+{
+    char* folder = ::getcwd(nullptr, 0);
+    if (!folder)
+        return QDir::currentPath();
+    const QString name = FileNames::fromBytes(folder);
+    std::free(folder);
+    return name;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -74,9 +91,11 @@ int main(int argc, char* argv[])
     PlatformMessageSink librarySink;
     SumtrixLib::setMessageSink(&librarySink);
 
-    // One command line from the arguments, as the user typed it.
+    // One command line from the arguments, as the user typed it (those of
+    // Qt itself taken out of argv by now). Read from their bytes: Qt would
+    // turn a name that is not UTF-8 into another name.
     const QString commandLine = KVECode::BuildCommandLine(
-        KVECode::AbsoluteSwitchPaths(QApplication::arguments().mid(1), QDir::currentPath()));
+        KVECode::AbsoluteSwitchPaths(KVECode::ArgumentsFromBytes(argc, argv), startFolder()));
 
     // A start that nobody sees (offscreen) never waits for its window: it
     // runs its command line and ends, or says how to run a job.

@@ -1,5 +1,6 @@
 #include "core/command_line.hpp"
 
+#include "core/file_names.hpp"
 #include "core/program_info.hpp"
 #include "core/program_state.hpp"
 
@@ -169,6 +170,24 @@ QString MoreThanOneFile(const CommandLineSwitches& switches)
     return QString();
 }
 
+QString UnreadableName(const CommandLineSwitches& switches)
+{
+    const auto refusal = [](const QString& name, const QString& what, const QString& kind) {
+        return QStringLiteral("the name of the %1 %2 cannot be read: it is not valid UTF-8 text (rename the %3); "
+                              "the command line was not carried out")
+            .arg(what, FileNames::shown(name), kind);
+    };
+    for (const QString& name : switches.OpenFiles)
+        if (FileNames::holdsUnreadableBytes(name))
+            return refusal(name, QStringLiteral("dataset file"), QStringLiteral("file"));
+    for (const QString& name : switches.CompareFiles)
+        if (FileNames::holdsUnreadableBytes(name))
+            return refusal(name, QStringLiteral("comparison file"), QStringLiteral("file"));
+    if (switches.ResultsFolder && FileNames::holdsUnreadableBytes(*switches.ResultsFolder))
+        return refusal(*switches.ResultsFolder, QStringLiteral("report folder"), QStringLiteral("folder"));
+    return QString();
+}
+
 QString NoReportToMake(const CommandLineSwitches& switches, bool datasetNamed)
 {
     if (!switches.Save && !switches.Print)
@@ -274,6 +293,14 @@ QStringList AbsoluteSwitchPaths(const QStringList& arguments, const QString& wor
         out.append(letter + folder + value);
     }
     return out;
+}
+
+QStringList ArgumentsFromBytes(int argc, const char* const* argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(FileNames::fromBytes(argv[i]));
+    return arguments;
 }
 
 QString BuildCommandLine(const QStringList& arguments)

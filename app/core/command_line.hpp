@@ -57,6 +57,12 @@ CommandLineSwitches ParseSwitches(const QStringList& Parm);
 // when it names at most one of each.
 QString MoreThanOneFile(const CommandLineSwitches& switches);
 
+// Why a command line that names a file or folder whose name holds bytes
+// that are not UTF-8 (see FileNames) is not carried out: no such file can
+// be opened, and "not found" would be untrue. Empty when every name can be
+// read.
+QString UnreadableName(const CommandLineSwitches& switches);
+
 // Why a command line that asks for a report (/S, /P) gets none: /Y
 // evaluates nothing, and without a dataset (`datasetNamed`: named by this
 // line; an earlier line's dataset is not opened again) there is nothing to
@@ -101,6 +107,11 @@ QString NoDisplayLine();
 // The one line of a start that nobody can see which ran its command line
 // without /X and ended after it.
 QString EndedWithoutDisplayLine();
+
+// The program's arguments (without the program's name) as text: each one
+// as FileNames::fromBytes() reads it, so that a name that is not UTF-8 is
+// told from one that is.
+QStringList ArgumentsFromBytes(int argc, const char* const* argv);
 
 // One command-line string from the program's arguments, so that the
 // tokenizer gives back every character of every argument: a value holding

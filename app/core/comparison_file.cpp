@@ -5,11 +5,14 @@
 #include <QStringList>
 
 #include "core/dataset_file.hpp"
+#include "core/file_names.hpp"
 #include "core/kve_code.hpp"
 #include "core/whole_file.hpp"
 
 #include <filesystem>
 #include <system_error>
+
+#include <sys/stat.h>
 
 namespace ComparisonFile {
 
@@ -22,15 +25,27 @@ const QLatin1String FalseKeyword("#FALSE#");
 // comparison file.
 constexpr qint64 MaxFileBytes = qint64(64) << 20;
 
-QString trimBlanks(const QString& s)
+// Blanks and tabs trimmed from both ends, of a line or of its bytes.
+template <class Text, class Char>
+Text trimmed(const Text& s, Char blank, Char tab)
 {
     qsizetype begin = 0;
     qsizetype end = s.size();
-    while (begin < end && (s[begin] == QLatin1Char(' ') || s[begin] == QLatin1Char('\t')))
+    while (begin < end && (s[begin] == blank || s[begin] == tab))
         ++begin;
-    while (end > begin && (s[end - 1] == QLatin1Char(' ') || s[end - 1] == QLatin1Char('\t')))
+    while (end > begin && (s[end - 1] == blank || s[end - 1] == tab))
         --end;
     return s.mid(begin, end - begin);
+}
+
+QString trimBlanks(const QString& s)
+{
+    return trimmed(s, QLatin1Char(' '), QLatin1Char('\t'));
+}
+
+QByteArray trimBlanks(const QByteArray& s)
+{
+    return trimmed(s, ' ', '\t');
 }
 
 // Why `path` is not a regular file that could be opened: the system's
@@ -83,7 +98,11 @@ std::optional<QByteArray> format(const QList<Entry>& entries, QString* offending
     return out.toUtf8();
 }
 
-ParseResult parse(const QByteArray& bytes)
+namespace {
+
+// The list's entries, and for each the bytes of its name as the file holds
+// them (when `storedNames` is given).
+ParseResult parseEntries(const QByteArray& bytes, QList<QByteArray>* storedNames)
 {
     ParseResult result;
     if (bytes.contains('\0')) {
@@ -91,6 +110,7 @@ ParseResult parse(const QByteArray& bytes)
         return result;
     }
     const QStringList lines = DatasetFile::decodeText(bytes).split(QLatin1Char('\n'));
+    const QList<QByteArray> storedLines = storedNames ? bytes.split('\n') : QList<QByteArray>();
     QList<Entry> entries;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         QString line = lines[i];
@@ -125,9 +145,33 @@ ParseResult parse(const QByteArray& bytes)
         }
         entry.path = name.mid(1, name.size() - 2);
         entries.append(entry);
+        // Every character that shapes a line is ASCII, a byte of its own
+        // in either reading: the name's bytes lie between the line's first
+        // comma and its end, in quotes.
+        if (storedNames) {
+            QByteArray stored = storedLines.at(i);
+            if (stored.endsWith('\r'))
+                stored.chop(1);
+            stored = trimBlanks(stored);
+            const QByteArray quoted = trimBlanks(stored.mid(stored.indexOf(',') + 1));
+            storedNames->append(quoted.mid(1, quoted.size() - 2));
+        }
     }
     result.entries = std::move(entries);
     return result;
+}
+
+bool existsAsStored(const QByteArray& name)
+{
+    struct stat status {};
+    return ::stat(name.constData(), &status) == 0;
+}
+
+} // namespace
+
+ParseResult parse(const QByteArray& bytes)
+{
+    return parseEntries(bytes, nullptr);
 }
 
 QString save(const QString& path, const QList<Entry>& entries)
@@ -144,25 +188,34 @@ QString save(const QString& path, const QList<Entry>& entries)
 ParseResult load(const QString& path)
 {
     ParseResult result;
-    QFile file(path);
     if (!QFileInfo(path).isFile()) {
         result.error = whyNotAFile(path);
         return result;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = file.errorString() + QLatin1Char('.');
+    const FileBytes file = readWholeFile(path, MaxFileBytes);
+    if (!file.ok()) {
+        result.error = file.tooLarge ? QStringLiteral("it is too large to be a comparison file.")
+                                     : file.error + QLatin1Char('.');
         return result;
     }
-    if (file.size() > MaxFileBytes) {
-        result.error = QStringLiteral("it is too large to be a comparison file.");
+    QList<QByteArray> storedNames;
+    result = parseEntries(file.bytes, &storedNames);
+    if (!result.ok() || file.bytes.isValidUtf8())
         return result;
+    // Not all UTF-8: the names were read as Windows-1252. One that names no
+    // file so may name one as UTF-8, or as the bytes that are no UTF-8,
+    // which no name given to Qt can reach.
+    for (qsizetype i = 0; i < result.entries->size(); ++i) {
+        Entry& entry = (*result.entries)[i];
+        const QByteArray& stored = storedNames.at(i);
+        if (QFileInfo::exists(entry.path) || !existsAsStored(stored))
+            continue;
+        if (stored.isValidUtf8())
+            entry.path = QString::fromUtf8(stored);
+        else
+            result.unreadableNames.append(FileNames::shown(FileNames::fromBytes(stored)));
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        result.error = file.errorString() + QLatin1Char('.');
-        return result;
-    }
-    return parse(bytes);
+    return result;
 }
 
 } // namespace ComparisonFile

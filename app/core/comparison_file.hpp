@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -36,6 +37,10 @@ std::optional<QByteArray> format(const QList<Entry>& entries, QString* offending
 struct ParseResult {
     std::optional<QList<Entry>> entries;
     QString error;                       // why the file was refused
+    // Files the list names that exist but cannot be opened: their names
+    // are not valid UTF-8 text (shown with such bytes as "\xff"). Their
+    // entries name no file. Filled by load().
+    QStringList unreadableNames;
     bool ok() const { return entries.has_value(); }
 };
 ParseResult parse(const QByteArray& bytes);
@@ -44,6 +49,9 @@ ParseResult parse(const QByteArray& bytes);
 // file as it was. Returns the reason of a failure, empty on success.
 QString save(const QString& path, const QList<Entry>& entries);
 // Reads and parses a whole file; a file that cannot be read is refused too.
+// In a file that is not all UTF-8 (read as Windows-1252), a name that
+// names no file so read but does as UTF-8 is taken as UTF-8: lists made by
+// hand hold names of both kinds.
 ParseResult load(const QString& path);
 
 } // namespace ComparisonFile

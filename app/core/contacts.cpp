@@ -1,7 +1,6 @@
 #include "core/contacts.hpp"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QStringDecoder>
@@ -281,16 +280,12 @@ ReadResult Read(const QString& path)
     ReadResult result;
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = QStringLiteral("%1: %2").arg(path, file.errorString());
+    const FileBytes file = readWholeFile(path);
+    if (!file.ok()) {
+        result.error = QStringLiteral("%1: %2").arg(path, file.error);
         return result;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        result.error = QStringLiteral("%1: %2").arg(path, file.errorString());
-        return result;
-    }
+    const QByteArray& bytes = file.bytes;
     EntryIndex index;
     // Line by line: entries appended by this program (UTF-8) may follow
     // lines of an older file in Windows-1252.
@@ -346,12 +341,12 @@ QString Append(const QString& path, const QStringList& lines)
         return QStringLiteral("%1: the folder could not be created").arg(info.absolutePath());
     QByteArray bytes;
     if (info.exists()) {
-        QFile old(path);
-        if (!old.open(QIODevice::ReadOnly))
-            return QStringLiteral("%1: %2").arg(path, old.errorString());
-        bytes = old.readAll();
-        if (old.error() != QFileDevice::NoError)
-            return QStringLiteral("%1: %2").arg(path, old.errorString());
+        // Read whole or not at all: the file is written back with the new
+        // lines, and a part of it would replace the whole.
+        FileBytes old = readWholeFile(path);
+        if (!old.ok())
+            return QStringLiteral("%1: %2").arg(path, old.error);
+        bytes = std::move(old.bytes);
         // A last line without its line break gets one, so the first new
         // entry starts a line of its own.
         if (!bytes.isEmpty() && !bytes.endsWith('\n'))
@@ -404,16 +399,12 @@ QString UnreadableCaption(qsizetype lines)
 ImportResult ReadImportFile(const QString& path)
 {
     ImportResult result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = QStringLiteral("%1: %2").arg(path, file.errorString());
+    const FileBytes file = readWholeFile(path);
+    if (!file.ok()) {
+        result.error = QStringLiteral("%1: %2").arg(path, file.error);
         return result;
     }
-    const QString text = DatasetFile::decodeText(file.readAll());
-    if (file.error() != QFileDevice::NoError) {
-        result.error = QStringLiteral("%1: %2").arg(path, file.errorString());
-        return result;
-    }
+    const QString text = DatasetFile::decodeText(file.bytes);
     const QString suffix = QFileInfo(path).suffix().toLower();
     const bool vcard = suffix == QLatin1String("vcf") || suffix == QLatin1String("vcard")
                        || text.trimmed().startsWith(QLatin1String("BEGIN:VCARD"), Qt::CaseInsensitive);

@@ -3,7 +3,6 @@
 #include "core/data_sheet.hpp"
 #include "core/whole_file.hpp"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
@@ -257,9 +256,15 @@ int rowsToRead(const QString& rowCountText, int sheetRows)
 // field with anything but blanks, in quotes or not. A row of empty fields
 // (nothing, blanks or "") holds none. A doubled quote inside quotes stands
 // for a quote, which is a value; so is a quote never closed on the line.
+// What nobody sees counts as blank: control characters (a DOS end-of-file
+// mark, a CR left of a CR CR LF), spaces of every kind (the non-breaking
+// space of UTF-8 and of Windows-1252) and invisible format marks (a
+// byte-order mark, a zero-width space).
 bool holdsAValue(QStringView line)
 {
-    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    const auto blank = [](QChar c) {
+        return c.isSpace() || c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
+    };
     const qsizetype n = line.size();
     qsizetype i = 0;
     while (true) {
@@ -593,39 +598,24 @@ LoadResult parseDataset(QByteArrayView bytes, const QString& path, const QString
 
 LoadResult LoadFile(const QString& Filename, const QString& currentRowCountText, int currentSheetRows)
 {
-    QFile file(Filename);
     const QFileInfo info(Filename);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
-        // A file never opened has no error text of its own.
+    if (!info.isFile()) {
         LoadResult r;
-        r.error = refusal(Filename, (!info.exists()    ? QStringLiteral("the file does not exist")
-                                     : !info.isFile() ? QStringLiteral("the file cannot be opened")
-                                                      : file.errorString())
-                                        + QLatin1Char('.'));
+        r.error = refusal(Filename, !info.exists() ? QStringLiteral("the file does not exist.")
+                                    : info.isDir() ? QStringLiteral("it is a folder, not a file.")
+                                                   : QStringLiteral("it is not a regular file."));
         return r;
     }
-    if (file.size() > MaxFileBytes) {
+    // Read into memory, not mapped: a file that another program shortens
+    // while it is mapped would end KVE with all its windows.
+    const FileBytes file = readWholeFile(Filename, MaxFileBytes);
+    if (!file.ok()) {
         LoadResult r;
-        r.error = refusal(Filename, QStringLiteral("it is too large to be a dataset file."));
+        r.error = refusal(Filename, file.tooLarge ? QStringLiteral("it is too large to be a dataset file.")
+                                                  : file.error + QLatin1Char('.'));
         return r;
     }
-    // The file's pages as they lie in the system's cache, without a copy;
-    // read whole where it cannot be mapped.
-    if (file.size() > 0) {
-        if (uchar* mapped = file.map(0, file.size())) {
-            LoadResult r = parseDataset(QByteArrayView(mapped, file.size()), Filename, currentRowCountText,
-                                        currentSheetRows);
-            file.unmap(mapped);
-            return r;
-        }
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        LoadResult r;
-        r.error = refusal(Filename, file.errorString() + QLatin1Char('.'));
-        return r;
-    }
-    return parseDataset(bytes, Filename, currentRowCountText, currentSheetRows);
+    return parseDataset(file.bytes, Filename, currentRowCountText, currentSheetRows);
 }
 
 QString SaveFile(const QString& Filename, const DatasetState& state, FileVersion version)

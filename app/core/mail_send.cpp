@@ -1,9 +1,9 @@
 #include "core/mail_send.hpp"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include "core/kve_code.hpp"
+#include "core/whole_file.hpp"
 
 namespace MailSend {
 
@@ -126,16 +126,14 @@ MailPreparation Prepare(const MailForm& form, const MailSettings& settings, cons
             p.error = failure(MailErrAttachment, QStringLiteral("The attachment \"%1\" was not found.").arg(path));
             return p;
         }
-        QFile file(path);
-        QByteArray bytes;
-        if (file.open(QIODevice::ReadOnly))
-            bytes = file.readAll();
-        if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+        // Read whole: a file that changes meanwhile would go out cut.
+        const FileBytes file = readWholeFile(path);
+        if (!file.ok()) {
             p.error = failure(MailErrAttachment, QStringLiteral("The attachment \"%1\" could not be read: %2")
-                                                     .arg(path, file.errorString()));
+                                                     .arg(path, file.error));
             return p;
         }
-        p.content.attachments << MailAttachment{info.fileName(), bytes};
+        p.content.attachments << MailAttachment{info.fileName(), file.bytes};
     }
     p.content.body = BodyText(form.message);
     p.content.date = date;

@@ -11,6 +11,7 @@
 #include "core/dataset_file.hpp"
 #include "core/kve_code.hpp"
 #include "core/program_info.hpp"
+#include "core/whole_file.hpp"
 
 namespace RExchange {
 
@@ -213,16 +214,12 @@ QString outputHeader(const QString& shownName, const QDateTime& when, const QStr
 
 std::optional<QString> readTextLines(const QString& path, QString& errorText)
 {
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly)) {
-        errorText = QStringLiteral("'%1' cannot be read: %2").arg(path, in.errorString());
+    const FileBytes in = readWholeFile(path);
+    if (!in.ok()) {
+        errorText = QStringLiteral("'%1' cannot be read: %2").arg(path, in.error);
         return std::nullopt;
     }
-    QString text = DatasetFile::decodeText(in.readAll());
-    if (in.error() != QFileDevice::NoError) {
-        errorText = QStringLiteral("'%1' cannot be read: %2").arg(path, in.errorString());
-        return std::nullopt;
-    }
+    QString text = DatasetFile::decodeText(in.bytes);
     text.replace(CrLf, QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QStringList lines = text.split(QLatin1Char('\n'));

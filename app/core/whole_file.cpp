@@ -7,13 +7,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <optional>
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 bool WholeFileTesting::namedTemporaryOnly = false;
+std::function<void(qint64)> WholeFileTesting::whileReading;
 
 QString writeWholeFile(const QString& path, const QByteArray& bytes)
 {
@@ -192,4 +196,110 @@ NewFile writeNewFile(const std::function<QString(int)>& nameFor, int first, int 
         if (std::optional<NewFile> written = writeUnnamed(folder, nameFor, first, last, bytes))
             return *written;
     return writeNamedTemporary(folder, nameFor, first, last, bytes);
+}
+
+namespace {
+
+// A read of up to `count` bytes that a signal does not cut short.
+ssize_t readSome(int fd, char* at, qint64 count)
+{
+    while (true) {
+        const ssize_t n = ::read(fd, at, static_cast<size_t>(count));
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
+}
+
+// Asks for huge pages under a large buffer that is about to be filled: the
+// first touch of each 4 KB page of it costs a page fault, which on some
+// machines (virtual ones above all) costs more than the copy of the file's
+// bytes into it. Where the system gives none on request, nothing changes.
+void onHugePages(QByteArray& bytes)
+{
+    constexpr std::uintptr_t HugePage = std::uintptr_t(2) << 20;
+    const auto start = reinterpret_cast<std::uintptr_t>(bytes.data());
+    const std::uintptr_t from = (start + HugePage - 1) / HugePage * HugePage;
+    const std::uintptr_t to = (start + std::uintptr_t(bytes.size())) / HugePage * HugePage;
+    if (to > from)
+        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
+// Whether nothing was written to the file between two looks at it: its
+// size and its time of last change are the same.
+bool unchanged(const struct stat& before, const struct stat& after)
+{
+    return before.st_size == after.st_size && before.st_mtim.tv_sec == after.st_mtim.tv_sec
+           && before.st_mtim.tv_nsec == after.st_mtim.tv_nsec;
+}
+
+} // namespace
+
+FileBytes readWholeFile(const QString& path, qint64 maxBytes)
+{
+    FileBytes result;
+    // Opened without waiting: a pipe put where the file was would wait for
+    // a writer. A regular file reads the same either way.
+    Descriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat before {};
+    if (file.get() < 0 || ::fstat(file.get(), &before) != 0) {
+        result.error = reason(errno);
+        return result;
+    }
+    if (!S_ISREG(before.st_mode)) {
+        result.error = S_ISDIR(before.st_mode) ? QStringLiteral("it is a folder, not a file")
+                                               : QStringLiteral("it is not a regular file");
+        return result;
+    }
+    if (before.st_size > maxBytes) {
+        result.tooLarge = true;
+        return result;
+    }
+    const QString changed = QStringLiteral("it changed while it was read");
+    // A file that tells its size is read to that size, and then has to end
+    // there. One that tells none (those of /proc) is read to its end.
+    const bool sized = before.st_size > 0;
+    const qint64 room = maxBytes < std::numeric_limits<qint64>::max() ? maxBytes + 1 : maxBytes;
+    QByteArray& bytes = result.bytes;
+    bytes.resize(before.st_size);
+    onHugePages(bytes);
+    qint64 got = 0;
+    while (true) {
+        if (got == bytes.size()) {
+            if (sized) {
+                char more = 0;
+                const ssize_t n = readSome(file.get(), &more, 1);
+                if (n < 0)
+                    result.error = reason(errno);
+                else if (n > 0)
+                    result.error = changed;
+                break;
+            }
+            if (bytes.size() >= room)
+                break;
+            bytes.resize(std::min(std::max(bytes.size() * 2, qsizetype(64) << 10), qsizetype(room)));
+        }
+        const qint64 piece = std::min<qint64>(bytes.size() - got, WholeFileTesting::ReadPieceBytes);
+        const ssize_t n = readSome(file.get(), bytes.data() + got, piece);
+        if (n < 0) {
+            result.error = reason(errno);
+            break;
+        }
+        if (n == 0)
+            break;
+        got += n;
+        if (WholeFileTesting::whileReading)
+            WholeFileTesting::whileReading(got);
+    }
+    struct stat after {};
+    if (result.error.isEmpty() && ::fstat(file.get(), &after) != 0)
+        result.error = reason(errno);
+    if (result.error.isEmpty() && ((sized && got != before.st_size) || !unchanged(before, after)))
+        result.error = changed;
+    if (result.error.isEmpty() && got > maxBytes)
+        result.tooLarge = true;
+    if (!result.ok())
+        bytes.clear();
+    else
+        bytes.resize(got);
+    return result;
 }

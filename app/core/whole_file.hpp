@@ -2,13 +2,15 @@
 // Writing files so that nobody ever sees half of one: a whole file replaces
 // its previous copy only once every byte is on the disk, and a new file
 // under a numbered name appears with its whole content under a name that
-// nothing else had.
+// nothing else had. Reading a file whole, so that nobody reads half of one
+// either.
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
 #include <functional>
+#include <limits>
 #include <vector>
 
 // A file's content in pieces written one after the other: a long text and
@@ -37,8 +39,31 @@ struct NewFile {
 NewFile writeNewFile(const std::function<QString(int)>& nameFor, int first, int last, const QByteArray& bytes);
 NewFile writeNewFile(const std::function<QString(int)>& nameFor, int first, int last, const FileContent& pieces);
 
+struct FileBytes {
+    QByteArray bytes;
+    // Why the file was not read (the system's reason, or "it changed while
+    // it was read", "it is not a regular file"), without a final period;
+    // empty when it was read or is too large.
+    QString error;
+    bool tooLarge = false;               // it holds more than the bytes allowed
+    bool ok() const { return error.isEmpty() && !tooLarge; }
+};
+
+// The whole content of the regular file `path`, copied into memory: a file
+// mapped instead would end the program when another program shortens it
+// while it is read. A file that changes while it is read (it is shortened,
+// grows or is written to) is refused rather than read half old and half
+// new; one that is replaced by a new file under its name is read as it was.
+// Reading never waits for a writer (a pipe is refused at once).
+FileBytes readWholeFile(const QString& path, qint64 maxBytes = std::numeric_limits<qint64>::max());
+
 namespace WholeFileTesting {
 // True: a new file is written under a temporary name first, as on file
 // systems that cannot hold a file without a name.
 extern bool namedTemporaryOnly;
+// Called by readWholeFile() after each piece it has read (of at most
+// ReadPieceBytes), with the count read so far: a test changes the file
+// there, in the middle of the read.
+extern std::function<void(qint64 bytesRead)> whileReading;
+constexpr qint64 ReadPieceBytes = qint64(1) << 20;
 } // namespace WholeFileTesting

@@ -542,6 +542,18 @@ void frmCompare::Command9_Click()
             appendFile(entry.path, entry.ticked);
     setFileCountLabel();
     Command28_Click();
+    // Files that exist under a name that cannot be read are left out too,
+    // but named: a command line that opens the list fails.
+    if (const qsizetype unreadable = read.unreadableNames.size()) {
+        const QString what = unreadable == 1
+                                 ? QStringLiteral("a file whose name is not valid UTF-8 text, which %1 cannot open "
+                                                  "(rename it to compare it)")
+                                 : QStringLiteral("files whose names are not valid UTF-8 text, which %1 cannot open "
+                                                  "(rename them to compare them)");
+        m_openError = QStringLiteral("the comparison file '%1' lists %2: %3")
+                          .arg(name, what.arg(ProgramName()), read.unreadableNames.join(QStringLiteral(", ")));
+        Platform::message(m_openError.left(1).toUpper() + m_openError.mid(1), MsgButtons::Ok, MsgIcon::Exclamation);
+    }
 }
 
 // ---------------------------------------------------------------------------

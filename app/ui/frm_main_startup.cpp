@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -17,6 +18,7 @@
 #include <optional>
 
 #include "core/command_line.hpp"
+#include "core/comparison_file.hpp"
 #include "core/dataset_file.hpp"
 #include "core/kve_code.hpp"
 #include "core/program_info.hpp"
@@ -366,14 +368,17 @@ void frmMain::PrevInstanceKVE_Click()
         GetParameters(PrevInstanceKVE->text(), Parm);
         sw = KVECode::ParseSwitches(Parm);
     });
-    // A line naming two datasets (or two comparison files) is carried out
-    // not at all, rather than with one of them dropped.
-    const QString moreThanOne = KVECode::MoreThanOneFile(sw);
-    const bool carryOut = moreThanOne.isEmpty();
+    // A line naming a file whose name cannot be read, or two datasets (or
+    // two comparison files), is carried out not at all, rather than with a
+    // file said to be missing or one of them dropped.
+    QString refusal = KVECode::UnreadableName(sw);
+    if (refusal.isEmpty())
+        refusal = KVECode::MoreThanOneFile(sw);
+    const bool carryOut = refusal.isEmpty();
     if (carryOut)
         guarded([&] { KVECode::ApplySwitches(sw, state); });
     else
-        fail(moreThanOne);
+        fail(refusal);
     guarded([&] {
         if (frmSplash* splash = frmSplash::current())
             splash->hide();
@@ -383,15 +388,25 @@ void frmMain::PrevInstanceKVE_Click()
     // Only a dataset this line names is opened: a line without /F (a
     // comparison file from a file manager, /S alone) leaves the open dataset
     // and what was typed into the sheet as they are, also when an earlier
-    // line's file is still in OpenRequestFile.
+    // line's file is still in OpenRequestFile. A folder is named as such,
+    // in the loader's words.
     const bool datasetNamed = carryOut && sw.OpenFile && KVECode::FileExists(*sw.OpenFile);
-    if (carryOut && sw.OpenFile && !datasetNamed)
-        fail(sw.OpenFile->isEmpty() ? QStringLiteral("/F names no dataset file")
-                                    : QStringLiteral("dataset file not found: ") + *sw.OpenFile);
+    if (carryOut && sw.OpenFile && !datasetNamed) {
+        if (sw.OpenFile->isEmpty()) {
+            fail(QStringLiteral("/F names no dataset file"));
+        } else if (QFileInfo(*sw.OpenFile).isDir()) {
+            const DatasetFile::LoadError error = DatasetFile::LoadFile(*sw.OpenFile, QString(), 0).error;
+            failWith(ProgramName() + QStringLiteral(": ") + error.title + QStringLiteral(": ") + error.text);
+        } else {
+            fail(QStringLiteral("dataset file not found: ") + *sw.OpenFile);
+        }
+    }
     if (datasetNamed) {
         const QString file = state.OpenRequestFile;
         bool loaded = false;
-        guarded([&] { DatasetCommands::clearCells(*this); });
+        // The Open command empties the sheet once the file has been read:
+        // a file it refuses leaves the open dataset, and what was typed
+        // into the sheet, as they are.
         const std::size_t boxesBefore = unattended.service().asked.size();
         guarded([&] { loaded = DatasetCommands::Command8_Click(*this); });
         if (!loaded) {
@@ -406,13 +421,15 @@ void frmMain::PrevInstanceKVE_Click()
         // than after a long run. Its report is still made where it is kept
         // (saved, or left in its window), without the print.
         QString cannotPrint;
-        if (!sw.NoRun && state.PrintResultsFlag)
+        if (loaded && !sw.NoRun && state.PrintResultsFlag)
             guarded([&] {
                 QString reason;
                 if (!Platform::printer().canPrint(PrintSettings{}, reason))
                     cannotPrint = QStringLiteral("the report could not be printed: ") + reason;
             });
-        if (!sw.NoRun && (cannotPrint.isEmpty() || KVECode::EvaluateWithoutPrint(sw, state))) {
+        // Only the dataset this line names is evaluated, never the one a
+        // refused file left in the sheet.
+        if (loaded && !sw.NoRun && (cannotPrint.isEmpty() || KVECode::EvaluateWithoutPrint(sw, state))) {
             const bool printAsked = state.PrintResultsFlag;
             if (!cannotPrint.isEmpty())
                 state.PrintResultsFlag = false;
@@ -461,8 +478,13 @@ void frmMain::PrevInstanceKVE_Click()
 
     // The same for the comparison window: only a comparison file this line
     // names is read into it again.
-    if (carryOut && sw.CompareFile && !KVECode::FileExists(*sw.CompareFile))
-        fail(QStringLiteral("comparison file not found: ") + *sw.CompareFile);
+    if (carryOut && sw.CompareFile && !KVECode::FileExists(*sw.CompareFile)) {
+        if (!sw.CompareFile->isEmpty() && QFileInfo(*sw.CompareFile).isDir())
+            fail(QStringLiteral("the comparison file '%1' could not be read: %2")
+                     .arg(*sw.CompareFile, ComparisonFile::load(*sw.CompareFile).error));
+        else
+            fail(QStringLiteral("comparison file not found: ") + *sw.CompareFile);
+    }
     if (carryOut && sw.CompareFile && KVECode::FileExists(*sw.CompareFile)) {
         QString unread;
         guarded([&] { unread = frmCompare::showFromCommandLine(); });

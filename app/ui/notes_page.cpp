@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFile>
 #include <QPushButton>
 #include <QTextEdit>
 
@@ -10,6 +9,7 @@
 #include "core/kve_code.hpp"
 #include "core/numbered_file.hpp"
 #include "core/program_state.hpp"
+#include "core/whole_file.hpp"
 #include "platform/platform_services.hpp"
 #include "platform/user_folders.hpp"
 #include "ui/colour_scheme.hpp"
@@ -151,16 +151,12 @@ void NotesPage::Command21_Click()
 
 bool NotesPage::readLines(const QString& path, QString& buffer, QString& errorText)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        errorText = file.errorString();
+    const FileBytes file = readWholeFile(path);
+    if (!file.ok()) {
+        errorText = file.error;
         return false;
     }
-    QString text = DatasetFile::decodeText(file.readAll());
-    if (file.error() != QFileDevice::NoError) {
-        errorText = file.errorString();
-        return false;
-    }
+    QString text = DatasetFile::decodeText(file.bytes);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')))
         text.append(QLatin1Char('\n'));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/command_line.hpp"
+#include "core/file_names.hpp"
 #include "core/program_state.hpp"
 
 #include <QFile>
@@ -290,5 +291,74 @@ TEST(CommandLineRefusals, MoreThanOneFileOrAReportWithoutADataset)
         if (refusal.isEmpty())
             refusal = NoReportToMake(sw, c.datasetNamed);
         EXPECT_EQ(refusal, QString::fromUtf8(c.refusal)) << c.line;
+    }
+}
+
+TEST(FileNames, BytesThatAreNoUtf8AreKeptAsMarksAndShownAsBytes)
+{
+    // Valid UTF-8 reads as Qt reads it; every byte that is no part of a
+    // valid sequence (a stray byte, an overlong form, an encoded surrogate,
+    // a sequence cut short) is marked, and shown as "\xNN", never as
+    // U+FFFD (which a valid name may hold itself).
+    const struct {
+        QByteArray bytes;
+        bool unreadable;
+        const char* shown;                // UTF-8
+    } cases[] = {
+        {"/d/a b.KVE", false, "/d/a b.KVE"},
+        {"/d/Gr\xc3\xbc\xc3\x9f""e \xe2\x82\xac \xf0\x9f\x98\x80.KVE", false,
+         "/d/Gr\xc3\xbc\xc3\x9f""e \xe2\x82\xac \xf0\x9f\x98\x80.KVE"},
+        {"/d/\xef\xbf\xbd.KVE", false, "/d/\xef\xbf\xbd.KVE"},
+        {"/d/x\xff.KVE", true, "/d/x\\xff.KVE"},
+        {"/d/Mod\xe9le \xc3\xa9.KVE", true, "/d/Mod\\xe9le \xc3\xa9.KVE"},
+        {"/d/\xc0\xaf.KVE", true, "/d/\\xc0\\xaf.KVE"},
+        {"/d/\xed\xa0\x80.KVE", true, "/d/\\xed\\xa0\\x80.KVE"},
+        {"/d/cut\xe2\x82", true, "/d/cut\\xe2\\x82"},
+    };
+    for (const auto& c : cases) {
+        const QString name = FileNames::fromBytes(c.bytes);
+        EXPECT_EQ(FileNames::holdsUnreadableBytes(name), c.unreadable) << c.shown;
+        EXPECT_EQ(FileNames::shown(name), QString::fromUtf8(c.shown));
+        if (!c.unreadable) {
+            EXPECT_EQ(name, QString::fromUtf8(c.bytes)) << c.shown;
+        }
+    }
+
+    // The arguments of main(), without the program's name.
+    const char* const argv[] = {"KVE", "/Fx\xff.KVE", "/X"};
+    const QStringList arguments = ArgumentsFromBytes(3, argv);
+    ASSERT_EQ(arguments.size(), 2);
+    EXPECT_EQ(FileNames::shown(arguments[0]), QStringLiteral("/Fx\\xff.KVE"));
+    EXPECT_EQ(arguments[1], QStringLiteral("/X"));
+}
+
+TEST(CommandLineRefusals, ANameThatCannotBeReadIsNamedAndNothingIsCarriedOut)
+{
+    // Through the way main() hands a name on: made absolute, built into
+    // one line, tokenized again.
+    const QString x = FileNames::fromBytes("x\xff");
+    const struct {
+        QStringList arguments;
+        const char* refusal;              // "": carried out
+    } cases[] = {
+        {{"/F" + x + ".KVE", "/X"},
+         "the name of the dataset file /d/x\\xff.KVE cannot be read: it is not valid UTF-8 text (rename the file); "
+         "the command line was not carried out"},
+        {{x + " y.KVE", "/S", "/X"},
+         "the name of the dataset file /d/x\\xff y.KVE cannot be read: it is not valid UTF-8 text (rename the file); "
+         "the command line was not carried out"},
+        {{x + ".QCX"},
+         "the name of the comparison file /d/x\\xff.QCX cannot be read: it is not valid UTF-8 text (rename the "
+         "file); the command line was not carried out"},
+        {{"/F/d/a.KVE", "/S", "/L" + x + "/", "/X"},
+         "the name of the report folder /d/x\\xff/ cannot be read: it is not valid UTF-8 text (rename the folder); "
+         "the command line was not carried out"},
+        {{"/F/d/a \xef\xbf\xbd.KVE", "/X"}, ""},
+    };
+    for (const auto& c : cases) {
+        QStringList Parm{QString()};
+        GetParameters(BuildCommandLine(AbsoluteSwitchPaths(c.arguments, QStringLiteral("/d"))), Parm);
+        EXPECT_EQ(UnreadableName(ParseSwitches(Parm)), QString::fromUtf8(c.refusal))
+            << FileNames::shown(c.arguments.join(' ')).toStdString();
     }
 }

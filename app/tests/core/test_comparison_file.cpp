@@ -2,11 +2,14 @@
 // all, and saving without ever losing the previous copy.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/comparison_file.hpp"
 #include "support/test_files.hpp"
@@ -131,4 +134,40 @@ TEST(ComparisonFile, OpeningWhatIsNoFileNamesTheReason)
         EXPECT_EQ(read.error, c.error) << c.path.toStdString();
     }
     EXPECT_TRUE(ComparisonFile::load(at("plain.QCX")).ok());
+}
+
+TEST(ComparisonFile, ANameThatIsNotUtf8IsNamedNotDropped)
+{
+    // A list written by hand or by another program, not all UTF-8 (so its
+    // names are read as Windows-1252): a file that exists under a name
+    // whose bytes are no UTF-8 cannot be opened, and is named; a UTF-8 name
+    // beside it is read as UTF-8; an old Windows-1252 name reads as before;
+    // a name that names nothing is left to the window (as a missing file).
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path()) + '/';
+    writeBytes(dir.filePath(QStringLiteral("M\u00fcller.KVE")), "3,1,0\r\n");
+    writeBytes(dir.filePath(QStringLiteral("Mod\u00e9le.KVE")), "3,1,0\r\n");
+    // A name Qt cannot make: made by its bytes.
+    const int fd = ::open((folder + "x\xff.KVE").constData(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    const QString list = dir.filePath(QStringLiteral("list.QCX"));
+    writeBytes(list, "#TRUE#,\"" + folder + "x\xff.KVE\"\r\n"
+                     "#FALSE#,\"" + folder + "M\xc3\xbcller.KVE\"\r\n"
+                     "#TRUE#,\"" + folder + "Mod\xe9le.KVE\"\r\n"
+                     "#TRUE#,\"" + folder + "gone\xfe.KVE\"\r\n");
+    const ComparisonFile::ParseResult read = ComparisonFile::load(list);
+    ASSERT_TRUE(read.ok()) << read.error.toStdString();
+    ASSERT_EQ(read.entries->size(), 4);
+    EXPECT_EQ(read.unreadableNames, QStringList{dir.path() + QStringLiteral("/x\\xff.KVE")});
+    EXPECT_EQ(read.entries->at(1), (Entry{false, dir.filePath(QStringLiteral("M\u00fcller.KVE"))}));
+    EXPECT_EQ(read.entries->at(2), (Entry{true, dir.filePath(QStringLiteral("Mod\u00e9le.KVE"))}));
+    EXPECT_FALSE(QFileInfo::exists(read.entries->at(3).path));
+
+    // A list all in UTF-8 names nothing of the kind.
+    const QString utf8 = dir.filePath(QStringLiteral("utf8.QCX"));
+    writeBytes(utf8, "#TRUE#,\"" + folder + "M\xc3\xbcller.KVE\"\r\n");
+    EXPECT_TRUE(ComparisonFile::load(utf8).unreadableNames.isEmpty());
+    // Qt cannot remove it with the folder either.
+    ::unlink((folder + "x\xff.KVE").constData());
 }

@@ -437,6 +437,18 @@ TEST(DatasetFileRead, RowsAfterTheCountAreRefusedOnlyWhenTheyHoldAValue)
         {"an empty line", "\n", 0},
         {"a line of blanks", "   \t\n", 0},
         {"empty quotes alone", "\"\"\n", 0},
+        // What nobody sees is blank too: control characters, spaces of
+        // every kind and invisible marks.
+        {"a DOS end-of-file mark", "\x1a\n", 0},
+        {"a CR before the line end", "\r\n", 0},
+        {"a non-breaking space (UTF-8)", "\xc2\xa0\n", 0},
+        {"a non-breaking space (Windows-1252)", "\xa0\n", 0},
+        {"other spaces and marks in cells", "\xe2\x80\x83,\xe3\x80\x80,\xe2\x80\x8b,\xef\xbb\xbf,\x7f,\x01\n", 0},
+        {"a non-breaking space in quotes", "\"\xc2\xa0\",,,,,,\n", 0},
+        {"a value after a non-breaking space", "\xc2\xa0" "5.0\n", 6},
+        {"a value before a DOS mark", "5.0\x1a\n", 6},
+        {"a value among spaces in quotes", "\"\xc2\xa0x\",,,,,,\n", 6},
+        {"a value after an invisible line", "\x1a\n\xa0,,,\nend\n", 8},
         {"four values", "5.0,0.3,5.1,0.4\n", 6},
         {"two values", "5.0,5.1\n", 6},
         {"one value", "5.0\n", 6},
@@ -489,6 +501,20 @@ TEST(DatasetFileRead, RowsAfterTheCountAreRefusedOnlyWhenTheyHoldAValue)
     applyContent(*withEmptyRows.content, b);
     EXPECT_EQ(bytesOf(formatDataset(b)), bytesOf(original));
     EXPECT_EQ(bytesOf(formatDataset(a)), bytesOf(formatDataset(b)));
+
+    // The sample cut after its rows, with what an old editor or a
+    // spreadsheet leaves at the end (a DOS end-of-file mark, a CR CR LF, a
+    // line holding a non-breaking space), reads as the sample's rows.
+    const QByteArray rows = original.left(original.indexOf("NOTES:"));
+    for (const QByteArray& end : {QByteArray("\x1a"), QByteArray("\r\r\n"), QByteArray("\xa0\r\n"),
+                                  QByteArray("\xc2\xa0\r\n")}) {
+        const LoadResult r = parse(rows + end);
+        ASSERT_TRUE(r.ok()) << end.toHex().constData() << ": " << r.error.text.toStdString();
+        DatasetState read;
+        applyContent(*r.content, read);
+        EXPECT_EQ(bytesOf(formatDataset(read)), bytesOf(formatDataset(a).left(formatDataset(a).indexOf("NOTES:"))))
+            << end.toHex().constData();
+    }
 
     // A short row after the sample's 25 rows (line 123, before its notes)
     // is refused rather than dropped; with N=26 it is refused as a row

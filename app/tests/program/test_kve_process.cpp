@@ -585,12 +585,19 @@ TEST_F(KveProcess, BrokenCommandLinesAndMissingFilesEndNonZeroWithAReason)
     badList.write("this is no list of files\r\n");
     badList.close();
 
+    QDir().mkpath(path(QStringLiteral("folder.KVE")));
+
     struct Case {
         QStringList args;
-        const char* reason;
+        QString reason;
     };
     const Case cases[] = {
         {{"/F" + path("missing.KVE"), "/S", "/X"}, "KVE: dataset file not found: "},
+        // A folder is named as such, not as missing.
+        {{"/F" + path("folder.KVE"), "/S", "/X"},
+         "KVE: Load: The file '" + path("folder.KVE") + "' could not be loaded: it is a folder, not a file.\n"},
+        {{"/C" + path("folder.KVE"), "/X"},
+         "KVE: the comparison file '" + path("folder.KVE") + "' could not be read: it is a folder, not a file.\n"},
         // A blank after /F: the file name split off is a file named
         // without a switch; /X still holds.
         {{"/F", path("missing.KVE"), "/X"}, "KVE: dataset file not found: "},
@@ -603,7 +610,7 @@ TEST_F(KveProcess, BrokenCommandLinesAndMissingFilesEndNonZeroWithAReason)
         const Result r = run(c.args, 30000);
         ASSERT_TRUE(r.finished) << c.args.join(' ').toStdString();
         EXPECT_EQ(r.status, 1) << c.args.join(' ').toStdString();
-        EXPECT_TRUE(r.err.startsWith(QLatin1String(c.reason))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.startsWith(c.reason)) << r.err.toStdString();
         // One line: the reason.
         EXPECT_EQ(r.err.count(QLatin1Char('\n')), 1) << r.err.toStdString();
     }
@@ -620,6 +627,66 @@ TEST_F(KveProcess, BrokenCommandLinesAndMissingFilesEndNonZeroWithAReason)
         ASSERT_TRUE(r.finished);
         EXPECT_EQ(r.status, 0) << r.err.toStdString();
     }
+}
+
+TEST_F(KveProcess, ANameThatIsNotUtf8IsNamedAsUnreadableNeverAsMissing)
+{
+    // A name whose bytes are not UTF-8 (x\xff.KVE, as a shell passes it):
+    // Qt cannot open it, so the run says its name cannot be read, with the
+    // bytes as given, and carries out nothing; a comparison list that names
+    // such a file says so too, instead of dropping it.
+    const QByteArray folder = QFile::encodeName(home.path());
+    const QByteArray dataset = folder + "/x\xff.KVE";
+    const QByteArray sample = readSample();
+    {
+        const int fd = ::open(dataset.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, sample.constData(), size_t(sample.size())), sample.size());
+        ::close(fd);
+    }
+    const QString list = path(QStringLiteral("list.QCX"));
+    writeBytes(list, "#TRUE#,\"" + dataset + "\"\r\n#TRUE#,\"" + QFile::encodeName(Sample) + "\"\r\n");
+    const QString unreadable = "KVE: the name of the dataset file " + home.path()
+                               + "/x\\xff.KVE cannot be read: it is not valid UTF-8 text (rename the file); the "
+                                 "command line was not carried out\n";
+    const struct {
+        QList<QByteArray> args;
+        QString err;                      // the whole of stderr; the status is 1
+    } cases[] = {
+        {{"/F" + dataset, "/S", "/X"}, unreadable},
+        // Named without a switch, in the folder KVE starts in.
+        {{"x\xff.KVE", "/S", "/X"}, unreadable},
+        {{"/C" + QFile::encodeName(list), "/X"},
+         "KVE: the comparison file '" + list + "' lists a file whose name is not valid UTF-8 text, which KVE "
+         "cannot open (rename it to compare it): " + home.path() + "/x\\xff.KVE\n"},
+    };
+    for (const auto& c : cases) {
+        // The arguments go to KVE as bytes: the child started for it
+        // replaces itself with KVE, which a list of texts could not reach.
+        std::vector<QByteArray> texts{QByteArrayLiteral(KVE_BINARY)};
+        texts.insert(texts.end(), c.args.begin(), c.args.end());
+        for (const QString& variable : environment().toStringList())
+            texts.push_back(variable.toUtf8());
+        std::vector<char*> argv;
+        std::vector<char*> envp;
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            (i <= std::size_t(c.args.size()) ? argv : envp).push_back(texts[i].data());
+        argv.push_back(nullptr);
+        envp.push_back(nullptr);
+        QProcess p;
+        p.setChildProcessModifier([&argv, &envp] {
+            ::execve(argv[0], argv.data(), envp.data());
+            ::_exit(127);
+        });
+        start(p, {});
+        const Result r = finish(p, 30000);
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.status, 1) << r.err.toStdString();
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(QDir(home.path()).entryList({QStringLiteral("Notes*")}, QDir::Files), QStringList());
+    }
+    // Qt cannot remove it with the folder either.
+    ::unlink(dataset.constData());
 }
 
 TEST_F(KveProcess, SettingsAreReadAtStartAndWrittenAtClose)

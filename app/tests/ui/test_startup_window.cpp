@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
@@ -20,7 +21,9 @@
 
 #include "SumtrixLib/Runtime.hpp"
 #include "core/dataset_file.hpp"
+#include "core/file_names.hpp"
 #include "core/settings_store.hpp"
+#include "core/whole_file.hpp"
 #include "platform/message_sinks.hpp"
 #include "platform/single_instance.hpp"
 #include "support/second_start.hpp"
@@ -244,15 +247,23 @@ TEST_F(StartupTest, FailuresGiveAReasonAndNeverABox)
     ASSERT_TRUE(window->Form_Load(QString(), nullptr, status));
     QTemporaryDir dir2;
 
+    // A name that is not UTF-8, as main() reads it from its arguments.
+    const QString unreadable = FileNames::fromBytes(QFile::encodeName(dir2.path()) + "/x\xff.KVE");
     const struct {
         QString line;
-        const char* reason;
+        QString reason;
     } cases[] = {
         {QStringLiteral("/F") + dir2.path() + QStringLiteral("/none.KVE /X"), "KVE: dataset file not found: "},
         {QStringLiteral("/F ") + Sample + QStringLiteral(" /X"), "KVE: /F names no dataset file"},
         {QStringLiteral("/F") + Sample + QStringLiteral(" /S /L") + dir2.path() + QStringLiteral("/missing/ /X"),
          "KVE: the report could not be saved in "},
         {QStringLiteral("/C") + dir2.path() + QStringLiteral("/none.QCX"), "KVE: comparison file not found: "},
+        {QStringLiteral("/C") + dir2.path(),
+         "KVE: the comparison file '" + dir2.path() + "' could not be read: it is a folder, not a file."},
+        {QStringLiteral("/F") + unreadable + QStringLiteral(" /X"),
+         "KVE: the name of the dataset file " + dir2.path()
+             + "/x\\xff.KVE cannot be read: it is not valid UTF-8 text (rename the file); the command line was not "
+               "carried out"},
         {QStringLiteral("/F") + Sample + QStringLiteral(" /P /X"),
          "KVE: the report could not be printed: No printer is installed."},
     };
@@ -261,7 +272,7 @@ TEST_F(StartupTest, FailuresGiveAReasonAndNeverABox)
         resetProgramState();
         const auto& outcome = runCommandLine(c.line);
         EXPECT_EQ(outcome.status, 1) << c.line.toStdString();
-        EXPECT_TRUE(outcome.reason.startsWith(QLatin1String(c.reason))) << outcome.reason.toStdString();
+        EXPECT_TRUE(outcome.reason.startsWith(c.reason)) << outcome.reason.toStdString();
         EXPECT_EQ(outcome.quit, c.line.endsWith(QStringLiteral("/X")));
         EXPECT_FALSE(programState().BatchMode);
     }
@@ -457,6 +468,60 @@ TEST_F(StartupTest, TwoDatasetsOrAReportThatCannotBeMadeFailTheLine)
     EXPECT_EQ(frmCompare::instance()->list()->item(0)->checkState(), Qt::Unchecked);
     EXPECT_TRUE(calls.isEmpty());
     EXPECT_TRUE(platform->printer.jobs.empty());
+    EXPECT_TRUE(platform->messages.asked.empty());
+}
+
+TEST_F(StartupTest, AFileTheLoaderRefusesLeavesTheOpenDatasetAndRunsNothing)
+{
+    // A dataset that another program shortens while the line reads it, a
+    // file that is no dataset and a folder: each fails the line with the
+    // loader's reason, and the open dataset stays, with what was typed into
+    // it; nothing is evaluated or saved.
+    recordNeighbours();
+    int status = 0;
+    ASSERT_TRUE(window->Form_Load(QString(), nullptr, status));
+    ASSERT_EQ(runCommandLine(QStringLiteral("/F") + Sample + QStringLiteral(" /Y")).status, 0);
+    window->dataMatrix().setText(1, 1, QStringLiteral("typed over"));
+    const int sheetRows = window->grid()->rows();
+
+    QTemporaryDir dir;
+    const QString cut = dir.filePath(QStringLiteral("cut.KVE"));
+    ASSERT_TRUE(QFile::copy(Sample, cut));
+    const QString bad = dir.filePath(QStringLiteral("bad.KVE"));
+    QFile badFile(bad);
+    ASSERT_TRUE(badFile.open(QIODevice::WriteOnly));
+    badFile.write("no dataset\r\n");
+    badFile.close();
+    const QString out = dir.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(out));
+    const QString loader = QStringLiteral("KVE: Load: The file '%1' could not be loaded: ");
+    const struct {
+        QString file;
+        QString reason;
+    } cases[] = {
+        {cut, loader.arg(cut) + "it changed while it was read."},
+        {bad, loader.arg(bad) + "it is not a KVE dataset file (its first line holds no version numbers)."},
+        {dir.path(), loader.arg(dir.path()) + "it is a folder, not a file."},
+    };
+    // The other program cuts the dataset once the reading has begun.
+    WholeFileTesting::whileReading = [&cut](qint64) {
+        if (QFileInfo(cut).size() > 1000)
+            QFile(cut).resize(1000);
+    };
+    for (const auto& c : cases) {
+        const auto& outcome = runCommandLine(QStringLiteral("/F") + c.file + QStringLiteral(" /S /L") + out
+                                             + QStringLiteral("/"));
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.reason, c.reason);
+        const std::string file = c.file.toStdString();
+        EXPECT_EQ(window->dataMatrix().cell(1, 1).toDisplayString(), QStringLiteral("typed over")) << file;
+        EXPECT_EQ(window->dataMatrix().cell(3, 25).toDisplayString(), QStringLiteral("8.05")) << file;
+        EXPECT_EQ(window->grid()->rows(), sheetRows);
+        EXPECT_EQ(programState().DataFileName, Sample);
+    }
+    WholeFileTesting::whileReading = nullptr;
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_TRUE(QDir(out).isEmpty());
     EXPECT_TRUE(platform->messages.asked.empty());
 }
 
