@@ -332,3 +332,59 @@ TEST(Reg_FitXY, Failures)
               ErrSubscript);
     EXPECT_EQ(mwt, 1);
 }
+
+TEST(LeastSquaresLine, ResidualsOfTheExactLine)
+{
+    // The least-squares line to more than a double's digits: its residuals
+    // are those of the exact line (here in binary128 arithmetic, 113 bits,
+    // on the doubles as read) to about a unit of their last place, where
+    // y - (a + b x) with a and b rounded to doubles is off by the
+    // intercept's rounding (a steep line near 1e6: a near -1e14, a double
+    // only to 0.008) or by the slope's, turned about means far from the
+    // near points (one point at 1e13).
+    using Wide = __float128;
+    struct Case {
+        const char* what;
+        std::vector<double> x, y;
+    };
+    std::vector<double> steepX, steepY, farX, farY;
+    for (int k = 0; k < 10; ++k) {
+        steepX.push_back(1e6 + k / 1000.0);
+        steepY.push_back(std::round((1e8 * (steepX.back() - 1e6) + 5000 + (k % 2 ? 0.03 : -0.03)) * 100) / 100);
+        farX.push_back(1.37 + k);
+        farY.push_back(2.5 + 3.25 * farX.back() + (k % 3 ? 0.001 : -0.002));
+    }
+    farX.push_back(1e13);
+    farY.push_back(32500000000002.5);
+    const Case cases[] = {{"steep line near 1e6", steepX, steepY}, {"a point at 1e13", farX, farY}};
+    for (const Case& c : cases) {
+        const auto n = static_cast<std::int32_t>(c.x.size());
+        Wide mx = 0, my = 0;
+        for (std::int32_t i = 0; i < n; ++i) {
+            mx += c.x[static_cast<std::size_t>(i)];
+            my += c.y[static_cast<std::size_t>(i)];
+        }
+        mx /= n;
+        my /= n;
+        Wide sxx = 0, sxy = 0;
+        for (std::size_t i = 0; i < c.x.size(); ++i) {
+            sxx += (c.x[i] - mx) * (c.x[i] - mx);
+            sxy += (c.x[i] - mx) * (c.y[i] - my);
+        }
+        const Wide beta = sxy / sxx;
+        const LeastSquaresLine line =
+            leastSquaresLine(test_support::base1(c.x), test_support::base1(c.y), 1, n);
+        EXPECT_NEAR(line.slope(), static_cast<double>(beta), 4e-16 * std::fabs(static_cast<double>(beta))) << c.what;
+        double worst = 0, worstRounded = 0;
+        for (std::size_t i = 0; i < c.x.size(); ++i) {
+            const double exact = static_cast<double>((c.y[i] - my) - beta * (c.x[i] - mx));
+            const double r = line.residual(c.x[i], c.y[i]);
+            EXPECT_NEAR(r, exact, 1e-15 * (std::fabs(c.y[i]) + 1)) << c.what << " " << i;
+            worst = std::max(worst, std::fabs(r - exact));
+            const double rounded = c.y[i] - std::fma(line.slope(), c.x[i], line.intercept());
+            worstRounded = std::max(worstRounded, std::fabs(rounded - exact));
+        }
+        // The doubles a and b alone miss by far more.
+        EXPECT_GT(worstRounded, 1e3 * worst) << c.what;
+    }
+}

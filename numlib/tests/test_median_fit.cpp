@@ -298,3 +298,43 @@ TEST(MedianFit, PointsOnTheLineHaveResidualZero)
         }
     }
 }
+
+TEST(MedianFit, NearPointsBesideAFarOneAreJudgedByTheirOwnTerms)
+{
+    // Fourteen points 1e-3 on either side of y = 2.5 + 3.25 x and one at
+    // x = 1e13 on it. The median point may be the far one, whose own
+    // rounding is some 7e-3: each near point is on the line or off it by
+    // the rounding of its own terms, and the absolute deviation and chi²
+    // are those of the data as read about the line. Every optimum here has
+    // the sum 0.014 (exact arithmetic: 7 near points 0.002 off, or 14
+    // points 0.001 off), so the mean deviation is 0.014 / 15.
+    const std::vector<int> e = {-1, 1, -1, 1, -1, 1, 1, -1, 1, -1, -1, -1, 1, 1};
+    std::vector<double> x, y;
+    for (std::size_t k = 0; k < e.size(); ++k) {
+        x.push_back(1.37 + double(k));
+        y.push_back(std::round((2.5 + 3.25 * x.back() + 0.001 * e[k]) * 1e4) / 1e4);
+    }
+    x.push_back(1e13);
+    y.push_back(32500000000002.5);
+    Sumtrix s;
+    const auto n = static_cast<std::int32_t>(x.size());
+    const BoundedArray<double> X = base1(x), Y = base1(y);
+    Fit f;
+    std::vector<std::int32_t> onLine;
+    medianFitThroughPoints(s, X, Y, n, f.a, f.b, f.abdev, f.chisq, onLine);
+    EXPECT_NEAR(f.abdev, 0.014 / 15, 1e-12);
+    double sum = 0, squares = 0;
+    for (std::int32_t i = 1; i < n; ++i) {
+        const bool on = std::binary_search(onLine.begin(), onLine.end(), i);
+        const double r = Y(i) - (f.a + f.b * X(i));
+        // A near point is on the line or some 1e-3 off it, never between.
+        EXPECT_TRUE(on ? std::fabs(r) < 1e-12 : std::fabs(r) > 9e-4) << i << " " << r;
+        if (!on) {
+            sum += std::fabs(r);
+            squares += r * r;
+        }
+    }
+    EXPECT_LT(onLine.size(), e.size());
+    EXPECT_NEAR(sum / n, f.abdev, 1e-12);
+    EXPECT_NEAR(squares, f.chisq, 1e-12);
+}

@@ -408,3 +408,39 @@ TEST(MRegStatistics, FailedStepsLeaveTheirOutputs)
     EXPECT_EQ(lp, 7);
     EXPECT_EQ(hp, 7);
 }
+
+TEST(Residue, APointWhoseRemovalLeavesALineIsNoOutlierOfMillions)
+{
+    // Y = 1.5 X + 3 typed with two decimals, row 1 moved by 0.01. Without
+    // row 1 the points lie on a line: q = (1 - h) SSE - e^2 is 0 in exact
+    // arithmetic, and its rounding (1e-27) made row 1's deleted residual
+    // millions. Judged within rounding, it and DFFITS are the "otherwise
+    // 0" of q = 0; the other rows, with the moved point among theirs, keep
+    // theirs.
+    const std::vector<double> x = {145.3, 187.7, 152.7, 105.3, 164.6, 105.0, 169.6, 167.9, 167.4,
+                                   151.4, 123.4, 150.6, 123.4, 142.8, 148.5, 133.8, 176.9, 166.1,
+                                   156.7, 104.7, 143.1, 198.9, 198.7, 197.5, 183.2};
+    std::vector<double> y;
+    for (double v : x)
+        y.push_back(std::round((1.5 * v + 3) * 100) / 100);
+    y[0] = 220.96;
+    Sumtrix s;
+    const auto n = static_cast<std::int32_t>(x.size());
+    const BoundedArray<double> X = base1(x), Y = base1(y);
+    double a = 0, b = 0, siga = 0, sigb = 0, chi2 = 0, Q = 0, MeanX = 0, VarX = 0, MeanY = 0, VarY = 0;
+    std::int32_t mwt = 0;
+    s.Reg_FitXY(X, Y, n, X, mwt, a, b, siga, sigb, chi2, Q);
+    s.STAT_AveVar(X, n, MeanX, VarX);
+    s.STAT_AveVar(Y, n, MeanY, VarY);
+    Diagnostics d(n);
+    residueThroughPoints(s, {}, a, b, X, Y, VarX, MeanX, MeanY, n, d.MSE, d.Deviation, d.Pred, d.Residue, d.SEr,
+                         d.StdtRes, d.RStdtRes, d.h, d.Cook, d.DFFITS, d.NormalResidue, d.PRESS, d.SemiStdtRes,
+                         d.WtDev);
+    EXPECT_EQ(d.RStdtRes(1), 0.0);
+    EXPECT_EQ(d.DFFITS(1), 0.0);
+    EXPECT_GT(std::fabs(d.StdtRes(1)), 4.0);
+    for (std::int32_t i = 2; i <= n; ++i) {
+        EXPECT_TRUE(std::isfinite(d.RStdtRes(i)) && std::fabs(d.RStdtRes(i)) < 1.0) << i << " " << d.RStdtRes(i);
+        EXPECT_NE(d.RStdtRes(i), 0.0) << i;
+    }
+}

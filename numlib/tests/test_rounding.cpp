@@ -309,3 +309,159 @@ TEST(Rounding, TheEndsOfTheDoubleRange)
                     .holds(0));
     EXPECT_TRUE(lineOf(ends, ends).exact);
 }
+
+TEST(Rounding, ShortestDecimalsWithin)
+{
+    // The decimals a user most likely typed among those rounding cannot
+    // tell apart: fewest significant digits first, of one length the one
+    // nearest the middle; 0 whenever the interval holds it.
+    constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double Inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double low, high;
+        std::vector<double> first;   // the first candidates, in order; empty: none
+    };
+    const Case cases[] = {
+        {0.2499996, 0.2500004, {0.25}},
+        {-0.2500003, -0.2499997, {-0.25}},
+        {-0.6, 0.6, {0.0}},
+        {0.95, 1.05, {1.0}},
+        {0.2, 2.4, {1.0, 2.0, 1.3}},
+        {999999.99, 1000000.01, {1e6}},
+        {-99999999995000.02, -99999999994999.98, {-99999999995000.0}},
+        {0.06499999, 0.06500001, {0.065}},
+        {2345.67799999, 2345.67800001, {2345.678}},
+        {decimal(1e-322, 330), decimal(2.5e-322, 330), {decimal(2e-322, 330)}},
+        // 1/3 within a few units of its last place: no decimal of fifteen
+        // digits or fewer.
+        {0.33333333333333326, 0.3333333333333334, {}},
+        {1.0, 0.5, {}},
+        {NaN, 1.0, {}},
+        {0.0, Inf, {}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<double> got = shortDecimalsWithin(c.low, c.high, c.first.size() + (c.first.empty() ? 1 : 0));
+        ASSERT_EQ(got.size(), c.first.size()) << c.low << " " << c.high;
+        for (std::size_t k = 0; k < got.size(); ++k)
+            EXPECT_EQ(got[k], c.first[k]) << c.low << " " << c.high << " #" << k;
+        const double shortest = shortestDecimalWithin(c.low, c.high);
+        EXPECT_TRUE(c.first.empty() ? std::isnan(shortest) : shortest == c.first.front()) << c.low;
+    }
+}
+
+TEST(Rounding, ThePowerOfTwoThatScalesValues)
+{
+    // One rule: values whose largest magnitude lies in [2^low, 2^high] stay;
+    // larger ones come down to [2^(high - 1), 2^high), smaller ones up to
+    // [1, 2); zeros and values that are not finite are not scaled. A power
+    // can be bounded so that other values stay below 2^high.
+    constexpr double Inf = std::numeric_limits<double>::infinity();
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    struct Case {
+        double largest;
+        int low, high;
+        double scaledLow, scaledHigh;   // where largest times 2^power lies; 0, 0: not scaled
+    };
+    const Case cases[] = {
+        {1.0, -128, 128, 0, 0},
+        {0x1p128, -128, 128, 0, 0},
+        {0x1p-128, -128, 128, 0, 0},
+        {0x1.8p128, -128, 128, 0x1p127, 0x1p128},
+        {1.7e308, -128, 128, 0x1p127, 0x1p128},
+        {1e-300, -128, 128, 1, 2},
+        {tiny, -128, 128, 1, 2},
+        {3e-15, -40, 128, 1, 2},
+        {1e-11, -40, 128, 0, 0},
+        {0.0, -128, 128, 0, 0},
+        {Inf, -128, 128, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const int p = powerOfTwoInto(c.largest, c.low, c.high);
+        if (c.scaledHigh == 0) {
+            EXPECT_EQ(p, 0) << c.largest;
+            continue;
+        }
+        const double scaled = std::ldexp(c.largest, p);
+        EXPECT_TRUE(c.scaledLow <= scaled && scaled < c.scaledHigh) << c.largest << " times 2^" << p;
+    }
+    EXPECT_EQ(sumScaleFor(1e-300), powerOfTwoInto(1e-300, SumRangeLow, SumRangeHigh));
+    EXPECT_EQ(powerOfTwoHeadroom(1.0, 500), 499);
+    EXPECT_EQ(powerOfTwoHeadroom(0x1p200, 500), 299);
+    const PowerOfTwoScale scale{-1000};
+    EXPECT_EQ(scale.asRead(scale.scaled(3.5)), 3.5);
+    EXPECT_EQ(scale.asRead(1.0, 2), Inf);   // 2^2000
+    EXPECT_EQ(scale.asRead(0x1p-1000, 1), 1.0);
+    EXPECT_EQ(PowerOfTwoScale{}.asRead(7.25, 4), 7.25);
+}
+
+TEST(Rounding, TheLineTheDecimalsDefine)
+{
+    // Points on an exact line have the line their decimals define: the
+    // shortest decimal slope for which one intercept lies within rounding
+    // of every point, and the shortest decimal among those intercepts. Far
+    // from zero the least-squares intercept carries the slope's rounding
+    // times the mean of x (about 0.6 for X = Y + 0.25 near 1.7e9), and the
+    // intercept 0 lay within it.
+    constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+    const auto near = [](double level, double step, int decimals, std::size_t n) {
+        return column(n, [&](std::size_t i) { return decimal(level + step * double((i * 37) % 101), decimals); });
+    };
+    const auto of = [](const std::vector<double>& v, const std::function<double(double)>& f) {
+        return column(v.size(), [&](std::size_t i) { return f(v[i]); });
+    };
+    const std::vector<double> epoch = near(1702368000, 7.31, 2, 50), money = near(100000001, 0.09, 2, 30),
+                              yNear1e8 = near(1e8, 0.11, 2, 20), small = near(100, 3.7, 2, 25),
+                              thirds = column(20, [](std::size_t i) { return 3.0 * double(i + 1); });
+    struct Case {
+        const char* what;
+        std::vector<double> x, y;
+        double slope, intercept;   // NaN: no decimal line
+        bool decimalSlope;
+    };
+    const Case cases[] = {
+        {"X = Y + 0.25 near 1.7e9", of(epoch, [](double v) { return decimal(v + 0.25, 2); }), epoch, 1, -0.25, true},
+        {"X = Y + 0.07 near 1e8", of(money, [](double v) { return decimal(v + 0.07, 2); }), money, 1, -0.07, true},
+        {"X = 2 Y + 0.13 near 1e8", of(yNear1e8, [](double v) { return decimal(2 * v + 0.13, 2); }), yNear1e8, 0.5,
+         -0.065, true},
+        {"Y = 2345.678 X + 3000", small, of(small, [](double v) { return decimal(2345.678 * v + 3000, 5); }),
+         2345.678, 3000, true},
+        {"constant Y 5.60", small, std::vector<double>(small.size(), 5.6), 0, 5.6, true},
+        {"Y = X / 3", thirds, column(20, [](std::size_t i) { return double(i + 1); }), NaN, 0, false},
+    };
+    for (const Case& c : cases) {
+        const LineWithinRounding line = lineOf(c.x, c.y);
+        ASSERT_TRUE(line.exact) << c.what;
+        EXPECT_EQ(line.decimalSlope, c.decimalSlope) << c.what;
+        if (c.decimalSlope) {
+            EXPECT_EQ(line.lineSlope, c.slope) << c.what;
+        }
+        EXPECT_EQ(line.lineIntercept, c.intercept) << c.what;
+        EXPECT_TRUE(line.allowsIntercept(c.intercept)) << c.what;
+        EXPECT_EQ(line.allowsIntercept(0), c.intercept == 0) << c.what;
+        // The points fix the line as closely as their own rounding.
+        EXPECT_LE(line.interceptRounding(), 8 * UnitRoundoff * (1.8e9 + std::fabs(c.intercept))) << c.what;
+    }
+}
+
+TEST(Rounding, AFarPointMakesNoLineOfNearPointsThatScatter)
+{
+    // Near points 1e-3 off a line beside one point at 1e13: the far point
+    // makes the slope's rounding, times the near points' distance from the
+    // mean of x, some 2e-3 at every near point, but no line passes within
+    // rounding of the near points. Written on the line they are one.
+    const std::vector<int> e = {-1, 1, -1, 1, -1, 1, 1, -1, 1, -1, -1, -1, 1, 1};
+    std::vector<double> x, y, onLine;
+    for (std::size_t k = 0; k < e.size(); ++k) {
+        x.push_back(decimal(1.37 + double(k), 2));
+        y.push_back(decimal(2.5 + 3.25 * x.back() + 0.001 * e[k], 4));
+        onLine.push_back(decimal(2.5 + 3.25 * x.back(), 4));
+    }
+    x.push_back(1e13);
+    y.push_back(32500000000002.5);
+    onLine.push_back(32500000000002.5);
+    EXPECT_FALSE(lineOf(x, y).exact);
+    const LineWithinRounding line = lineOf(x, onLine);
+    EXPECT_TRUE(line.exact);
+    EXPECT_EQ(line.lineSlope, 3.25);
+    EXPECT_EQ(line.lineIntercept, 2.5);
+}
