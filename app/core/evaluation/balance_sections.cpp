@@ -60,7 +60,8 @@ void count(VarnholtTable& t, int row, int column)
 
 VarnholtResult STAT_Varnholt(SumtrixLib::Sumtrix& lib, std::int32_t n, const BoundedArray<double>& X,
                              const BoundedArray<double>& Y, double a, double b, double Prop, bool& Perpendicular,
-                             const ZeroSpreads& zero, std::span<const std::int32_t> onLine)
+                             const ZeroSpreads& zero, std::span<const std::int32_t> onLine,
+                             const SumtrixLib::LeastSquaresLine* exactly)
 {
     VarnholtResult out;
     double MeanX = NotComputed, MeanY = NotComputed, unused = 0;
@@ -109,7 +110,7 @@ VarnholtResult STAT_Varnholt(SumtrixLib::Sumtrix& lib, std::int32_t n, const Bou
         // A point that lies on the reference line within the rounding of
         // the line's terms lies on it, as the points the fit names do:
         // rounding never puts it on one side or the other.
-        const double fitted = a + b * x;
+        const double fitted = exactly ? y - exactly->residual(x, y) : a + b * x;
         const bool onTheLine =
             isOnLine || SumtrixLib::zeroWithinRounding(fitted - y, std::fabs(a) + std::fabs(b * x) + std::fabs(y));
         const double YF = onTheLine ? y : fitted;
@@ -289,7 +290,9 @@ void writeOrthogonalBalanceSection(EvaluationContext& ctx)
     const VarnholtTable A = STAT_Varnholt(ctx.lib, d.N, d.X, d.Y, 0, 1, 0, perpendicular, res.spreads).X;
     perpendicular = true;
     const VarnholtTable B =
-        STAT_Varnholt(ctx.lib, d.N, d.X, d.Y, res.a, res.b, 0, perpendicular, res.spreads, res.residualLine.through).X;
+        STAT_Varnholt(ctx.lib, d.N, d.X, d.Y, res.a, res.b, 0, perpendicular, res.spreads, res.residualLine.through,
+                      res.residualLine.exactLine())
+            .X;
 
     const CountTable table(A, B);
     report.line(QStringLiteral("Perpendicular lines at   Y = X                            ")

@@ -44,7 +44,11 @@ struct VarnholtResult {
 // is one value within rounding. `onLine` names the points (1..n,
 // ascending) that lie on the line a + b x as the fit that made it knows
 // them: they are on it, not on the side that the rounding of a + b x would
-// put them.
+// put them. A least-squares line given `exactly` decides the side of each
+// point by its residual from the exact line (LeastSquaresLine), where
+// a + b x with a and b rounded to doubles can put a point near a steep line
+// far from zero on the wrong side.
 VarnholtResult STAT_Varnholt(SumtrixLib::Sumtrix& lib, std::int32_t n, const SumtrixLib::BoundedArray<double>& X,
                              const SumtrixLib::BoundedArray<double>& Y, double a, double b, double Prop,
-                             bool& Perpendicular, const ZeroSpreads& zero, std::span<const std::int32_t> onLine = {});
+                             bool& Perpendicular, const ZeroSpreads& zero, std::span<const std::int32_t> onLine = {},
+                             const SumtrixLib::LeastSquaresLine* exactly = nullptr);
