@@ -156,7 +156,9 @@ def main():
     lines += [(name, [key] if key else [], key is None, rname) for name, key, rname in SECTIONS]
     lines.append((EVERYTHING, [key for _, key, _ in SECTIONS if key], True, "all"))
     if args.only:
-        keep = set(args.only.split(","))
+        # A name may hold a comma itself (the whole report's line).
+        names = {line[0] for line in lines}
+        keep = {args.only} if args.only in names else set(args.only.split(","))
         lines = [line for line in lines if line[0] in keep or line[0] == "regression report"]
 
     # name -> size -> (wall, cpu, peak)
