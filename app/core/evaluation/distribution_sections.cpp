@@ -66,9 +66,7 @@ void writeMomentsSection(EvaluationContext& ctx)
     // A column without spread has a variance, deviations and higher
     // moments of 0 (the library's skewness and kurtosis of a zero variance).
     auto withoutSpread = [](Moments m) {
-        for (double* v : {&m.adev, &m.sdev, &m.Var, &m.skew, &m.kurt})
-            if (!std::isnan(*v))
-                *v = 0;
+        zeroWhereComputed({&m.adev, &m.sdev, &m.Var, &m.skew, &m.kurt});
         return m;
     };
     const Moments x = ctx.fit.spreads.X ? withoutSpread(moments(ctx.data.X)) : moments(ctx.data.X);

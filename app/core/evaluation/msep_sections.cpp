@@ -156,9 +156,7 @@ void writeMsepBootstrapSection(EvaluationContext& ctx)
     // A constant bias X - Y = c within rounding gives every sub-sample the
     // MSEP c² without spread.
     if (ctx.fit.spreads.constantBias())
-        for (double* v : {&bs.BSMSEPVar, &bs.BSVarMSEP, &bs.BSVarMSEPVar})
-            if (!std::isnan(*v))
-                *v = 0;
+        zeroWhereComputed({&bs.BSMSEPVar, &bs.BSVarMSEP, &bs.BSVarMSEPVar});
     report.line(QStringLiteral("Sub-samples           : ") + F(count, 20, 5));
     report.line(QStringLiteral("Size                  : ") + F(size, 20, 5));
     // The mean MSEP in the data's units squared; the variances of the
