@@ -53,6 +53,8 @@ QByteArray trimBlanks(const QByteArray& s)
 // that is none, a broken link, a loop of links), else what it is instead.
 QString whyNotAFile(const QString& path)
 {
+    if (const QString why = FileNames::whyUnreadable(path); !why.isEmpty())
+        return why;
     namespace fs = std::filesystem;
     const fs::path p(QFile::encodeName(path).toStdString());
     std::error_code error;

@@ -1,5 +1,7 @@
 #include "core/dataset_file.hpp"
 
+#include "core/file_names.hpp"
+
 #include "core/data_sheet.hpp"
 #include "core/whole_file.hpp"
 
@@ -599,6 +601,11 @@ LoadResult parseDataset(QByteArrayView bytes, const QString& path, const QString
 LoadResult LoadFile(const QString& Filename, const QString& currentRowCountText, int currentSheetRows)
 {
     const QFileInfo info(Filename);
+    if (const QString why = FileNames::whyUnreadable(Filename); !why.isEmpty()) {
+        LoadResult r;
+        r.error = refusal(FileNames::shown(Filename), why);
+        return r;
+    }
     if (!info.isFile()) {
         LoadResult r;
         r.error = refusal(Filename, !info.exists() ? QStringLiteral("the file does not exist.")

@@ -73,4 +73,21 @@ QString shown(const QString& name)
     return text;
 }
 
+QString fromUrl(const QUrl& url)
+{
+    if (!url.isLocalFile())
+        return QString();
+    const QString readable = url.toLocalFile();
+    if (!readable.contains(QChar(QChar::ReplacementCharacter)))
+        return readable;
+    return fromBytes(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+}
+
+QString whyUnreadable(const QString& name)
+{
+    return holdsUnreadableBytes(name)
+               ? QStringLiteral("its name is not valid UTF-8 text, so it cannot be read (rename the file).")
+               : QString();
+}
+
 } // namespace FileNames

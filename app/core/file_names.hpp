@@ -9,6 +9,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QUrl>
 
 namespace FileNames {
 
@@ -16,10 +17,19 @@ namespace FileNames {
 // its mark. Valid UTF-8 gives what QString::fromUtf8() gives.
 QString fromBytes(QByteArrayView bytes);
 
+// The local file a file: URL names (a dropped file), from the bytes its
+// percent-encoded path holds: QUrl::toLocalFile() takes them as UTF-8 and
+// turns a byte that is none into U+FFFD, the name of no file there is.
+QString fromUrl(const QUrl& url);
+
 // Whether a name holds a byte that was not UTF-8 (a mark of fromBytes()).
 bool holdsUnreadableBytes(const QString& name);
 
 // The name as a message shows it: each such byte written "\xff".
 QString shown(const QString& name);
+
+// Why a file of that name cannot be read, for the message that names it:
+// empty when its name is text.
+QString whyUnreadable(const QString& name);
 
 } // namespace FileNames

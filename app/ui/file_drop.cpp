@@ -5,13 +5,15 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include "core/file_names.hpp"
+
 QStringList localFiles(const QMimeData* data)
 {
     QStringList files;
     if (data && data->hasUrls())
         for (const QUrl& url : data->urls())
             if (url.isLocalFile())
-                files << url.toLocalFile();
+                files << FileNames::fromUrl(url);
     return files;
 }
 

@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "ui/file_drop.hpp"
+
 FlexGridModel::FlexGridModel(QObject* parent)
     : QAbstractTableModel(parent)
     , m_rowLabels(1)
@@ -425,10 +427,7 @@ void FlexGrid::dropEvent(QDropEvent* event)
         event->ignore();
         return;
     }
-    QStringList paths;
-    for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile())
-            paths << url.toLocalFile();
+    const QStringList paths = localFiles(event->mimeData());
     event->setDropAction(Qt::CopyAction);
     event->accept();
     emit filesDropped(paths);

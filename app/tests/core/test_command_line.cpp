@@ -7,6 +7,7 @@
 #include "core/program_state.hpp"
 
 #include <QFile>
+#include <QUrl>
 #include <QTemporaryDir>
 
 using namespace KVECode;
@@ -322,6 +323,24 @@ TEST(FileNames, BytesThatAreNoUtf8AreKeptAsMarksAndShownAsBytes)
         if (!c.unreadable) {
             EXPECT_EQ(name, QString::fromUtf8(c.bytes)) << c.shown;
         }
+    }
+
+    // A dropped file comes as a URL whose path holds the bytes of its name
+    // percent-encoded: they are kept, not turned into U+FFFD.
+    const struct {
+        const char* url;
+        const char* shown;   // UTF-8
+        bool unreadable;
+    } urls[] = {
+        {"file:///d/x%FF.KVE", "/d/x\\xff.KVE", true},
+        {"file:///d/Gr%C3%BC%C3%9Fe%20a.KVE", "/d/Gr\xc3\xbc\xc3\x9f""e a.KVE", false},
+        {"file:///d/%EF%BF%BD.KVE", "/d/\xef\xbf\xbd.KVE", false},
+        {"https://example.org/a.KVE", "", false},
+    };
+    for (const auto& u : urls) {
+        const QString name = FileNames::fromUrl(QUrl::fromEncoded(u.url));
+        EXPECT_EQ(FileNames::shown(name), QString::fromUtf8(u.shown)) << u.url;
+        EXPECT_EQ(FileNames::holdsUnreadableBytes(name), u.unreadable) << u.url;
     }
 
     // The arguments of main(), without the program's name.

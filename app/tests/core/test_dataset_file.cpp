@@ -1,5 +1,6 @@
 // The dataset file: byte-exact writer, tolerant reader, refusals of broken
 // files, and round trips through both.
+#include <cstdio>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "core/dataset_file.hpp"
+#include "core/file_names.hpp"
 #include "support/test_files.hpp"
 
 using namespace DatasetFile;
@@ -572,6 +574,23 @@ TEST(DatasetFileRead, EveryTruncationAndRandomBytesAreHandled)
             EXPECT_LE(target.matrix.upperRow(), MaxRows + 1);
         }
     }
+}
+
+TEST(DatasetFileDisk, AFileWhoseNameIsNotTextIsNamedNotMissing)
+{
+    // A file that exists under bytes that are no UTF-8 (dropped, or picked
+    // in a dialog): the loader says its name cannot be read, never that it
+    // does not exist.
+    QTemporaryDir dir;
+    const QByteArray bytes = QFile::encodeName(dir.path()) + "/x\xff.KVE";
+    QFile file;
+    ASSERT_TRUE(file.open(::fopen(bytes.constData(), "w"), QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+    file.write(formatDataset(DatasetState{}));
+    file.close();
+    const LoadResult r = LoadFile(FileNames::fromBytes(bytes), QStringLiteral("19"), 19);
+    ASSERT_FALSE(r.ok());
+    EXPECT_TRUE(r.error.text.contains(QStringLiteral("x\\xff.KVE"))) << r.error.text.toStdString();
+    EXPECT_TRUE(r.error.text.contains(QStringLiteral("not valid UTF-8"))) << r.error.text.toStdString();
 }
 
 TEST(DatasetFileDisk, SaveAndLoadThroughTheFileSystem)
