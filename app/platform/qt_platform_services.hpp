@@ -54,6 +54,7 @@ public:
     bool setup(const QString& title, PrintSettings& settings, QString& errorText) override;
     bool canPrint(const PrintSettings& settings, QString& errorText) override;
     bool print(const PrintJob& job, QString& errorText) override;
+    bool canShowDialog() const override { return !nobodyCanSeeWindows(); }
     // What the printer dialog chose, read from its printer.
     static PrintSettings chosenSettings(const QPrinter& printer);
 

@@ -46,8 +46,10 @@ public:
     bool setup(const QString& title, PrintSettings& settings, QString& errorText) override;
     bool canPrint(const PrintSettings& settings, QString& errorText) override;
     bool print(const PrintJob& job, QString& errorText) override;
+    bool canShowDialog() const override { return display; }
 
     bool cancelSetup = false;            // the printer dialog is cancelled
+    bool display = true;                 // the printer dialog can be shown
     bool noPrinter = false;              // no printer: only PDF files can be printed
     PrintSettings setupAnswer;           // what the printer dialog chooses
     int resolution = 0;                  // dots per inch of the PDFs (0: the printer's high resolution)
