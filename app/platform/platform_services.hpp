@@ -17,6 +17,8 @@
 #include <memory>
 #include <optional>
 
+class QWidget;
+
 // ---- message boxes --------------------------------------------------------
 
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
@@ -154,9 +156,9 @@ struct FontChoice {
 class FontDialogService {
 public:
     virtual ~FontDialogService() = default;
-    // The font dialog, opened at `font`. The chosen font, or nothing when
-    // the user cancelled.
-    virtual std::optional<FontChoice> choose(const FontChoice& font) = 0;
+    // The font dialog, opened at `font` over the window `owner` (none: the
+    // active window). The chosen font, or nothing when the user cancelled.
+    virtual std::optional<FontChoice> choose(const FontChoice& font, QWidget* owner) = 0;
 };
 
 // ---- input box ------------------------------------------------------------
@@ -165,6 +167,7 @@ struct InputBoxRequest {
     QString prompt;
     QString title;
     QString defaultText;                 // the answer the box starts with
+    QWidget* owner = nullptr;            // the window it opens over; none: the active window
 };
 
 class InputBoxService {

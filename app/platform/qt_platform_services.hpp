@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+class QInputDialog;
 class QPrinter;
 
 #include <functional>
@@ -139,11 +140,16 @@ public:
 // counts as cancelled.
 class QtFontDialogService : public FontDialogService {
 public:
-    std::optional<FontChoice> choose(const FontChoice& font) override;
+    std::optional<FontChoice> choose(const FontChoice& font, QWidget* owner) override;
 };
 
 // The input box; without a visible screen it counts as cancelled.
 class QtInputBoxService : public InputBoxService {
 public:
     std::optional<QString> ask(const InputBoxRequest& request) override;
+    // The box of a request, not yet shown: its text field is wide enough
+    // for the answer it starts with (at most three quarters of the
+    // screen), so that a long one shows whole rather than scrolled to its
+    // end.
+    static void prepare(QInputDialog& dialog, const InputBoxRequest& request);
 };

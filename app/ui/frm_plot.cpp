@@ -304,7 +304,7 @@ std::optional<ChartFont> frmPlot::chooseFont(const ChartFont& font)
 {
     m_dialog.flags = 3;
     const std::optional<FontChoice> chosen =
-        Platform::fontDialog().choose(FontChoice{font.Name, font.Size, font.bold(), font.italic()});
+        Platform::fontDialog().choose(FontChoice{font.Name, font.Size, font.bold(), font.italic()}, this);
     if (!chosen) {
         if (m_dialog.cancelError)
             throw PlotError("Cancel was selected.");

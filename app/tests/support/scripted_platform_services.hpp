@@ -84,9 +84,10 @@ public:
 
 class ScriptedFontDialogService : public FontDialogService {
 public:
-    std::optional<FontChoice> choose(const FontChoice& font) override;
+    std::optional<FontChoice> choose(const FontChoice& font, QWidget* owner) override;
     std::deque<std::optional<FontChoice>> answers;   // consumed in order; cancel when empty
     std::vector<FontChoice> asked;                   // the font each dialog opened at
+    std::vector<QWidget*> owners;                    // the window each dialog opened over
 };
 
 class ScriptedInputBoxService : public InputBoxService {

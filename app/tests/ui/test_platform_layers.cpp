@@ -1,10 +1,13 @@
 // The production platform layers that can run unattended: the choice and
-// start of an editor, printing to PDF and the file-dialog filters.
+// start of an editor, printing to PDF, the file-dialog filters and the
+// input box's width.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
@@ -400,4 +403,54 @@ TEST(PlatformLayers, ColourDialogWithoutAScreenCancels)
 {
     ASSERT_TRUE(nobodyCanSeeWindows());
     EXPECT_FALSE(QtColorDialogService().choose(Qt::red).has_value());
+}
+
+TEST(PlatformLayers, TheInputBoxShowsTheWholeAnswerItStartsWith)
+{
+    // The chart's label box starts with the title it changes. A title wider
+    // than the box's usual field shows whole, not scrolled to its end; a
+    // short answer keeps the usual field; one wider than the screen stops
+    // at three quarters of its width and scrolls.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char* what;
+        QString text;
+        bool whole;
+    } cases[] = {
+        {"a short answer", QStringLiteral("3"), true},
+        {"a chart title", QStringLiteral("Observed vs Model-Predicted"), true},
+        {"a long title", QStringLiteral("Deviation (Observed - Model-Predicted) vs Mean of Model-Predicted and Observed"),
+         true},
+        {"wider than the screen", QString(400, QLatin1Char('W')), false},
+    };
+    int usual = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        InputBoxRequest request;
+        request.prompt = QStringLiteral("What is the label");
+        request.title = QStringLiteral("Label");
+        request.defaultText = c.text;
+        QInputDialog box;
+        QtInputBoxService::prepare(box, request);
+        box.show();
+        QCoreApplication::processEvents();
+        auto* field = box.findChild<QLineEdit*>();
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->text(), c.text);
+        EXPECT_EQ(box.windowTitle(), QStringLiteral("Label"));
+        if (usual == 0)
+            usual = field->width();
+        // As the box shows it, the cursor after the answer: where the
+        // answer begins.
+        const int end = field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        const int begins = end - field->fontMetrics().horizontalAdvance(c.text);
+        if (c.whole) {
+            EXPECT_GE(begins, field->contentsRect().left()) << "the answer is cut at the left";
+            EXPECT_LE(end, field->contentsRect().right());
+            EXPECT_GE(field->width(), usual);
+        } else {
+            EXPECT_LT(begins, 0);
+            EXPECT_LE(box.width(), area.width());
+        }
+    }
 }
