@@ -3,6 +3,9 @@
 
 #include "platform/platform_services.hpp"
 
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QStringList>
 
 class QInputDialog;
@@ -21,6 +24,12 @@ public:
     // A box that is not modal and deletes itself once closed.
     void notify(const MessageRequest& request) override;
 };
+
+// Where a box of size `size` opens that comes up while others are shown:
+// `step` below and right of `latest`, the place of the last of them; a side
+// that would leave the screen's free area `available` starts again `step`
+// from its edge.
+QPoint cascadedPosition(const QRect& latest, const QSize& size, const QRect& available, int step);
 
 // Writes "title: text" to standard error and answers the default.
 class ConsoleMessageService : public MessageService {

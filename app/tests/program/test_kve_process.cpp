@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
+#include <QRect>
 #include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
@@ -1332,6 +1334,21 @@ public:
         }
         return windows;
     }
+    // Where a window's own area lies on the screen; empty when that cannot
+    // be told.
+    QRect geometry(const QString& window) const
+    {
+        // "X=12", "Y=34", "WIDTH=560", "HEIGHT=78", one a line.
+        QMap<QString, int> values;
+        const QString shell = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+        for (const QString& line : shell.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            values.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1).toInt());
+        if (!values.contains(QStringLiteral("WIDTH")))
+            return QRect();
+        return QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")), values.value(QStringLiteral("WIDTH")),
+                     values.value(QStringLiteral("HEIGHT")));
+    }
+
     // The caption of the window that has the focus.
     QString activeWindow() const
     {
@@ -1651,7 +1668,14 @@ TEST_F(KveDesktop, AnEditorThatCannotOpenTheReportLeavesNoBoxThatHoldsLaterLines
     waited.start();
     while (user.dialogs(QStringLiteral("^KVE$")).size() < 2 && waited.elapsed() < 60000)
         QThread::msleep(100);
-    EXPECT_EQ(user.dialogs(QStringLiteral("^KVE$")).size(), 2);
+    const QStringList boxes = user.dialogs(QStringLiteral("^KVE$"));
+    ASSERT_EQ(boxes.size(), 2);
+    // The second opens below and right of the first, not on top of it.
+    const QRect one = user.geometry(boxes[0]);
+    const QRect other = user.geometry(boxes[1]);
+    ASSERT_FALSE(one.isEmpty() || other.isEmpty());
+    EXPECT_GE(std::abs(one.x() - other.x()), 16) << one.x() << " and " << other.x();
+    EXPECT_GE(std::abs(one.y() - other.y()), 16) << one.y() << " and " << other.y();
 
     const Result next = run({QStringLiteral("/F") + Sample, QStringLiteral("/Y")}, 60000, onA);
     EXPECT_EQ(next.status, 0) << next.err.toStdString();

@@ -1,6 +1,6 @@
 // The production platform layers that can run unattended: the choice and
-// start of an editor, printing to PDF, the file-dialog filters and the
-// input box's width.
+// start of an editor, printing to PDF, the file-dialog filters, the input
+// box's width and where boxes that come up together open.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -453,4 +453,28 @@ TEST(PlatformLayers, TheInputBoxShowsTheWholeAnswerItStartsWith)
             EXPECT_LE(box.width(), area.width());
         }
     }
+}
+
+TEST(PlatformLayers, BoxesThatComeUpTogetherCascade)
+{
+    // Each box that comes up while another is shown opens a step below
+    // and right of the latest; a side that would leave the screen's free
+    // area starts again a step from its edge.
+    const QRect screen(0, 0, 1024, 768);
+    const QSize box(300, 120);
+    const struct {
+        const char* what;
+        QRect latest;
+        QPoint at;
+    } cases[] = {
+        {"centred", QRect(QPoint(362, 324), box), QPoint(392, 354)},
+        {"at the right edge", QRect(QPoint(710, 100), box), QPoint(30, 130)},
+        {"at the bottom", QRect(QPoint(100, 630), box), QPoint(130, 30)},
+        {"in the corner", QRect(QPoint(720, 640), box), QPoint(30, 30)},
+        {"just fits", QRect(QPoint(694, 618), box), QPoint(724, 648)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cascadedPosition(c.latest, box, screen, 30), c.at) << c.what;
+    // On a screen whose free area does not start at 0 (a panel on top).
+    EXPECT_EQ(cascadedPosition(QRect(QPoint(100, 700), box), box, QRect(0, 40, 1024, 728), 30), QPoint(130, 70));
 }
