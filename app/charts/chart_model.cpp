@@ -1,9 +1,13 @@
 #include "charts/chart_model.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <limits>
+#include <string>
 #include <utility>
 
 #include "SumtrixLib/Runtime.hpp"
@@ -426,10 +430,21 @@ ChartValueScale automaticScale(double low, double high, bool wholeNumbers)
     }
     // A fifth of the span, without overflow near the ends of the double range.
     const double raw = std::isfinite(high - low) ? (high - low) / 5.0 : high / 5.0 - low / 5.0;
-    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    const int exponent = static_cast<int>(std::floor(std::log10(raw)));
+    const double magnitude = std::pow(10.0, exponent);
     const double mantissa = raw / magnitude;
     double unit = mantissa <= 1.0 ? 1.0 : mantissa <= 2.0 ? 2.0 : mantissa <= 5.0 ? 5.0 : 10.0;
     double step = unit * magnitude;
+    // Below the normal doubles a power of ten is far from exact (1e-321 is
+    // 9.98e-322, and five of it 4.99e-321), and so are its multiples: the
+    // step and the limits are then the doubles nearest their decimals, so
+    // that the ticks lie on round values.
+    const bool subnormal = step < std::numeric_limits<double>::min();
+    const auto nearest = [exponent](double units) {
+        return std::strtod((std::to_string(std::llround(units)) + 'e' + std::to_string(exponent)).c_str(), nullptr);
+    };
+    if (subnormal)
+        step = nearest(unit);
     if (wholeNumbers && step < 1) {
         unit = 1;
         step = 1;
@@ -440,8 +455,8 @@ ChartValueScale automaticScale(double low, double high, bool wholeNumbers)
     const double last = std::ceil(high / step - slack);
     // Near the ends of the double range a round limit may lie beyond it:
     // the axis then ends at the value itself.
-    s.Minimum = std::isfinite(first * step) ? std::min(first * step, low) : low;
-    s.Maximum = std::isfinite(last * step) ? std::max(last * step, high) : high;
+    s.Minimum = std::isfinite(first * step) ? std::min(subnormal ? nearest(first * unit) : first * step, low) : low;
+    s.Maximum = std::isfinite(last * step) ? std::max(subnormal ? nearest(last * unit) : last * step, high) : high;
     s.MajorDivision = std::max(1, static_cast<int>(std::lround(last - first)));
     s.MinorDivision = wholeNumbers && step == 1 ? 1 : unit == 5.0 ? 5 : 2;
     return s;
@@ -457,7 +472,13 @@ double tickValue(double minimum, double maximum, int i, int n)
 {
     const double span = maximum - minimum;
     double value = 0, step = 0;
-    if (std::isfinite(span * i)) {
+    if (std::abs(span) < std::numeric_limits<double>::min()) {
+        // Ends below the normal doubles: the steps are no exact multiple of
+        // their spacing, and the tick is rounded once, from a wider type in
+        // which these values are normal numbers.
+        value = static_cast<double>(minimum + static_cast<long double>(span) * i / n);
+        step = span / n;
+    } else if (std::isfinite(span * i)) {
         // Between finite ends: a sum that rounds beyond the largest double
         // is that double.
         constexpr double largest = std::numeric_limits<double>::max();
@@ -475,6 +496,35 @@ double tickValue(double minimum, double maximum, int i, int n)
     return std::abs(value) < std::abs(step) * 1e-9 ? 0.0 : value;
 }
 
+// A tick's label in a printf format. A value below the normal doubles
+// holds only a few digits (6e-320 is 5.99993e-320, which "%.6g" and "%.4e"
+// wrote as "5.99993e-320" and "5.9999e-320"): in the formats with an
+// exponent its label is that of its shortest decimal, the shortest text that
+// reads back as the same double ("6e-320"). That decimal times 1e300 is
+// printed and the exponent put back, so that a subnormal tick reads as the
+// same tick of data near 1e-20 does. In the formats without an exponent
+// such a value prints as zero anyway.
+QString tickLabel(double tick, const QByteArray& format)
+{
+    constexpr int Shift = 300;
+    const bool exponent = format.endsWith('e') || format.endsWith('g');
+    if (!exponent || tick == 0 || std::abs(tick) >= std::numeric_limits<double>::min())
+        return QString::asprintf(format.constData(), tick);
+    char text[64];
+    const std::to_chars_result written
+        = std::to_chars(std::begin(text), std::end(text), tick, std::chars_format::scientific);
+    const std::string decimal(text, written.ptr);
+    const std::size_t e = decimal.find('e');
+    const std::string shifted = decimal.substr(0, e) + 'e' + std::to_string(std::stoi(decimal.substr(e + 1)) + Shift);
+    const QString label = QString::asprintf(format.constData(), std::strtod(shifted.c_str(), nullptr));
+    // A value near 1e-20 is always written with its exponent, as the
+    // subnormal is: only the exponent's number changes.
+    const qsizetype at = label.indexOf(QLatin1Char('e'));
+    if (at < 0)
+        return label;
+    return label.left(at) + QStringLiteral("e-") + QString::number(Shift - label.mid(at + 1).toInt());
+}
+
 } // namespace
 
 QStringList tickLabels(double minimum, double maximum, int divisions, const QString& format)
@@ -486,7 +536,7 @@ QStringList tickLabels(double minimum, double maximum, int divisions, const QStr
     const bool scientific = format.endsWith(QLatin1Char('e'));
     for (int i = 0; i <= n; ++i) {
         const double tick = tickValue(minimum, maximum, i, n);
-        labels << (scientific && tick == 0 ? QStringLiteral("0") : QString::asprintf(printfFormat.constData(), tick));
+        labels << (scientific && tick == 0 ? QStringLiteral("0") : tickLabel(tick, printfFormat));
     }
     return labels;
 }

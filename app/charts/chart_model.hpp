@@ -290,7 +290,9 @@ private:
 // ten). Empty data (low > high) gives 0 to 1; one value, a tenth of it on
 // either side (1 about 0), which stops at the largest double. A round limit
 // beyond the doubles gives way to the value itself. With `wholeNumbers` the
-// step is at least 1, and a step of 1 has no minor divisions.
+// step is at least 1, and a step of 1 has no minor divisions. Below the
+// normal doubles the step and the limits are the doubles nearest their
+// decimals (5e-321, not five times 1e-321's 9.98e-322).
 ChartValueScale automaticScale(double low, double high, bool wholeNumbers = false);
 
 // The printf format of an axis's tick labels from `minimum` to `maximum` in
@@ -305,5 +307,8 @@ ChartValueScale automaticScale(double low, double high, bool wholeNumbers = fals
 QString tickLabelFormat(double minimum, double maximum, int divisions);
 // The labels of those ticks in a printf format, as the chart prints them.
 // The ticks are computed without overflow, also between the ends of the
-// double range; a tick of zero in scientific notation reads "0".
+// double range; a tick of zero in scientific notation reads "0". A tick
+// below the normal doubles is labelled as its shortest decimal is ("6e-320"
+// for 5.99993e-320), so that such an axis reads as the same axis of data
+// near 1e-20.
 QStringList tickLabels(double minimum, double maximum, int divisions, const QString& format);

@@ -1051,9 +1051,9 @@ ChartElement ChartView::elementAt(const QPoint& position)
         if (entry.role != Drawn::Entry::Markers)
             continue;
         const double reach = std::max(HitRadius, markerPixels(m_model.SeriesCollection(entry.number).DataPoint.Marker.Size) / 2.0);
-        const auto position = scenePosition(entry.series);
+        const auto toScene = scenePosition(entry.series);
         for (const ChartModel::Point& p : entry.markers->points()) {
-            const QPointF c = position(p.x, p.y);
+            const QPointF c = toScene(p.x, p.y);
             const double dist = std::hypot(c.x() - at.x(), c.y() - at.y());
             if (dist <= reach && (best < 0 || dist < best)) {
                 best = dist;

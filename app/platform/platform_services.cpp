@@ -160,6 +160,21 @@ void notice(const QString& text, MsgIcon icon, const QString& title)
     messages().notify(request);
 }
 
+PrintTarget printTarget(const QString& title, PrintSettings& settings, QString& errorText)
+{
+    if (printer().canPrint(settings, errorText))
+        return PrintTarget::Ready;
+    if (!printer().canShowDialog())
+        return PrintTarget::Failed;
+    PrintSettings chosen = settings;
+    QString cancelled;
+    if (!printer().setup(title, chosen, cancelled))
+        return PrintTarget::Cancelled;
+    settings = chosen;
+    errorText.clear();
+    return printer().canPrint(settings, errorText) ? PrintTarget::Chosen : PrintTarget::Failed;
+}
+
 void consoleMessage(const QString& text, MsgIcon icon, const QString& title)
 {
     MessageRequest request;

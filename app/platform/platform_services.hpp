@@ -17,6 +17,8 @@
 #include <memory>
 #include <optional>
 
+class QWidget;
+
 // ---- message boxes --------------------------------------------------------
 
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
@@ -107,6 +109,16 @@ public:
     // False, with the reason, when nothing could be printed (no printer for
     // a print on paper, a failed job).
     virtual bool print(const PrintJob& job, QString& errorText) = 0;
+    // Whether the printer dialog can be shown to anybody.
+    virtual bool canShowDialog() const { return true; }
+};
+
+// Where a window's Print goes (Platform::printTarget).
+enum class PrintTarget {
+    Ready,       // the settings print as they are
+    Chosen,      // the printer dialog was offered, and the settings are what it chose
+    Cancelled,   // the printer dialog was offered and cancelled: nothing to print, nothing to say
+    Failed,      // nothing can print; the reason is given
 };
 
 // ---- clipboard ------------------------------------------------------------
@@ -144,9 +156,9 @@ struct FontChoice {
 class FontDialogService {
 public:
     virtual ~FontDialogService() = default;
-    // The font dialog, opened at `font`. The chosen font, or nothing when
-    // the user cancelled.
-    virtual std::optional<FontChoice> choose(const FontChoice& font) = 0;
+    // The font dialog, opened at `font` over the window `owner` (none: the
+    // active window). The chosen font, or nothing when the user cancelled.
+    virtual std::optional<FontChoice> choose(const FontChoice& font, QWidget* owner) = 0;
 };
 
 // ---- input box ------------------------------------------------------------
@@ -155,6 +167,7 @@ struct InputBoxRequest {
     QString prompt;
     QString title;
     QString defaultText;                 // the answer the box starts with
+    QWidget* owner = nullptr;            // the window it opens over; none: the active window
 };
 
 class InputBoxService {
@@ -241,6 +254,13 @@ QString withFilterEnding(const QString& path, const QString& filter, int filterI
 // The save dialog of `request`: the chosen path with withFilterEnding's
 // ending for the filter the user chose, or empty when cancelled.
 QString chooseSaveFile(const FileDialogRequest& request);
+// Where a window's Print prints: on `settings` when they can print. Where
+// they cannot (a print on paper on a machine without a printer queue), the
+// printer dialog titled `title` is offered instead, since its "Print to
+// File (PDF)" is a printer on every machine; `settings` become what it
+// chose, a file that exists confirmed in it. Where no dialog can be shown
+// the print fails with the printer's reason, as a command line's print does.
+PrintTarget printTarget(const QString& title, PrintSettings& settings, QString& errorText);
 // A program's console text in a box with an OK button (consoleText).
 void consoleMessage(const QString& text, MsgIcon icon, const QString& title);
 

@@ -4,7 +4,7 @@
 
 #include "platform/qt_platform_services.hpp"
 
-std::optional<FontChoice> QtFontDialogService::choose(const FontChoice& font)
+std::optional<FontChoice> QtFontDialogService::choose(const FontChoice& font, QWidget* owner)
 {
     if (nobodyCanSeeWindows())
         return std::nullopt;
@@ -14,7 +14,7 @@ std::optional<FontChoice> QtFontDialogService::choose(const FontChoice& font)
     initial.setBold(font.bold);
     initial.setItalic(font.italic);
     bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, initial, QApplication::activeWindow());
+    const QFont chosen = QFontDialog::getFont(&ok, initial, owner ? owner : QApplication::activeWindow());
     if (!ok)
         return std::nullopt;
     return FontChoice{chosen.family(), chosen.pointSizeF(), chosen.bold(), chosen.italic()};

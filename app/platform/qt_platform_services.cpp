@@ -9,8 +9,10 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPointer>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -53,6 +55,25 @@ void describeBox(QMessageBox& box, const MessageRequest& request)
 }
 } // namespace
 
+QPoint cascadedPosition(const QRect& latest, const QSize& size, const QRect& available, int step)
+{
+    QPoint at = latest.topLeft() + QPoint(step, step);
+    if (at.x() + size.width() - 1 > available.right())
+        at.setX(available.left() + step);
+    if (at.y() + size.height() - 1 > available.bottom())
+        at.setY(available.top() + step);
+    return at;
+}
+
+namespace {
+// The boxes that tell and do not wait, as long as they are up.
+QList<QPointer<QMessageBox>>& notices()
+{
+    static QList<QPointer<QMessageBox>> boxes;
+    return boxes;
+}
+} // namespace
+
 void QtMessageService::notify(const MessageRequest& request)
 {
     if (nobodyCanSeeWindows()) {
@@ -64,6 +85,23 @@ void QtMessageService::notify(const MessageRequest& request)
     box->setStandardButtons(QMessageBox::Ok);
     box->setWindowModality(Qt::NonModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    // Several that come up one after the other (the failures of lines
+    // handed over in a row) would all open centred, one hiding the others:
+    // each opens below and right of the latest still up, by about the
+    // height of a caption bar.
+    QList<QPointer<QMessageBox>>& shown = notices();
+    shown.removeIf([](const QPointer<QMessageBox>& b) { return b.isNull() || !b->isVisible(); });
+    if (!shown.isEmpty()) {
+        const QMessageBox* latest = shown.constLast();
+        box->adjustSize();
+        const QScreen* screen = latest->screen() ? latest->screen() : QGuiApplication::primaryScreen();
+        const int step = 2 * box->fontMetrics().height();
+        // The box's own area, not its frame: a box not yet shown has no
+        // frame, and a window manager puts what it is moved to inside one.
+        box->move(cascadedPosition(latest->geometry(), box->size(),
+                                   screen ? screen->availableGeometry() : QRect(QPoint(0, 0), box->size()), step));
+    }
+    shown << box;
     box->show();
     box->raise();
     box->activateWindow();

@@ -3,8 +3,12 @@
 
 #include "platform/platform_services.hpp"
 
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QStringList>
 
+class QInputDialog;
 class QPrinter;
 
 #include <functional>
@@ -20,6 +24,12 @@ public:
     // A box that is not modal and deletes itself once closed.
     void notify(const MessageRequest& request) override;
 };
+
+// Where a box of size `size` opens that comes up while others are shown:
+// `step` below and right of `latest`, the place of the last of them; a side
+// that would leave the screen's free area `available` starts again `step`
+// from its edge.
+QPoint cascadedPosition(const QRect& latest, const QSize& size, const QRect& available, int step);
 
 // Writes "title: text" to standard error and answers the default.
 class ConsoleMessageService : public MessageService {
@@ -54,6 +64,7 @@ public:
     bool setup(const QString& title, PrintSettings& settings, QString& errorText) override;
     bool canPrint(const PrintSettings& settings, QString& errorText) override;
     bool print(const PrintJob& job, QString& errorText) override;
+    bool canShowDialog() const override { return !nobodyCanSeeWindows(); }
     // What the printer dialog chose, read from its printer.
     static PrintSettings chosenSettings(const QPrinter& printer);
 
@@ -138,11 +149,16 @@ public:
 // counts as cancelled.
 class QtFontDialogService : public FontDialogService {
 public:
-    std::optional<FontChoice> choose(const FontChoice& font) override;
+    std::optional<FontChoice> choose(const FontChoice& font, QWidget* owner) override;
 };
 
 // The input box; without a visible screen it counts as cancelled.
 class QtInputBoxService : public InputBoxService {
 public:
     std::optional<QString> ask(const InputBoxRequest& request) override;
+    // The box of a request, not yet shown: its text field is wide enough
+    // for the answer it starts with (at most three quarters of the
+    // screen), so that a long one shows whole rather than scrolled to its
+    // end.
+    static void prepare(QInputDialog& dialog, const InputBoxRequest& request);
 };

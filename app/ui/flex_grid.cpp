@@ -26,7 +26,7 @@ void FlexGridModel::setRows(int rows)
         rows = 1;
     if (rows == m_rows)
         return;
-    const auto keep = [this](int rows) {
+    const auto keep = [this, rows] {
         if (m_source) {
             dropSetTexts(rows, 0, m_rows - 1, m_cols - 1);
             return;
@@ -36,12 +36,12 @@ void FlexGridModel::setRows(int rows)
     };
     if (rows > m_rows) {
         beginInsertRows(QModelIndex(), m_rows - 1, rows - 2);
-        keep(rows);
+        keep();
         m_rows = rows;
         endInsertRows();
     } else {
         beginRemoveRows(QModelIndex(), rows - 1, m_rows - 2);
-        keep(rows);
+        keep();
         m_rows = rows;
         endRemoveRows();
     }

@@ -227,7 +227,7 @@ void frmInfo::Command1_Click()
     close();
 }
 
-bool frmInfo::printText(const QString& errorTitle, bool withSetup, QString* failure)
+bool frmInfo::printText(const QString& errorTitle, PrintCommand command, QString* failure)
 {
     PrintJob job;
     job.text = text();
@@ -235,15 +235,27 @@ bool frmInfo::printText(const QString& errorTitle, bool withSetup, QString* fail
     job.pointSize = 8;
     QString errorText;
     bool ok = true;
-    {
-        WaitCursor wait;
-        if (withSetup) {
-            job.settings.copies = 1;
-            job.settings.landscape = false;
-            ok = Platform::printer().setup(QStringLiteral("Printer"), job.settings, errorText);
+    switch (command) {
+    case PrintCommand::PrinterSetup:
+        job.settings.copies = 1;
+        job.settings.landscape = false;
+        ok = Platform::printer().setup(QStringLiteral("Printer"), job.settings, errorText);
+        break;
+    case PrintCommand::Print:
+        // Without a printer queue the printer dialog offers a PDF file.
+        switch (Platform::printTarget(QStringLiteral("Printer"), job.settings, errorText)) {
+        case PrintTarget::Cancelled: return false;
+        case PrintTarget::Failed: ok = false; break;
+        case PrintTarget::Ready:
+        case PrintTarget::Chosen: break;
         }
-        if (ok)
-            ok = Platform::printer().print(job, errorText);
+        break;
+    case PrintCommand::CommandLine:
+        break;
+    }
+    if (ok) {
+        WaitCursor wait;
+        ok = Platform::printer().print(job, errorText);
     }
     if (!ok) {
         Platform::message(errorText, MsgButtons::Ok, MsgIcon::Critical, errorTitle);
@@ -255,13 +267,13 @@ bool frmInfo::printText(const QString& errorTitle, bool withSetup, QString* fail
 
 void frmInfo::Command2_Click()
 {
-    printText(QStringLiteral("Info"), false);
+    printText(QStringLiteral("Info"), PrintCommand::Print);
 }
 
 void frmInfo::Command8_Click()
 {
     // The print from the setup dialog leaves the user's clipboard alone.
-    printText(QStringLiteral("Plot"), true);
+    printText(QStringLiteral("Plot"), PrintCommand::PrinterSetup);
 }
 
 void frmInfo::Command3_Click()
@@ -365,7 +377,7 @@ void frmInfo::Auto_Click()
     }
     if (state.PrintResultsFlag) {
         QString failure;
-        const bool printed = printText(QStringLiteral("Info"), false, &failure);
+        const bool printed = printText(QStringLiteral("Info"), PrintCommand::CommandLine, &failure);
         emit batchStepDone(BatchStep::Print,
                            printed ? QString() : QStringLiteral("the report could not be printed: ") + failure);
     }

@@ -62,9 +62,13 @@ protected:
 
 private:
     void layoutControls();
+    // How the report is printed: by the Print button, through the printer
+    // dialog of "Printer setup", or for a command line, which never shows
+    // a dialog.
+    enum class PrintCommand { Print, PrinterSetup, CommandLine };
     // Print and Save; false when nothing was printed or written, with the
     // reason in `failure` when given.
-    bool printText(const QString& errorTitle, bool withSetup, QString* failure = nullptr);
+    bool printText(const QString& errorTitle, PrintCommand command, QString* failure = nullptr);
     bool saveText(QString* failure);
 
     ReportTextView* TxtInfo;

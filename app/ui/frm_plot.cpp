@@ -304,7 +304,7 @@ std::optional<ChartFont> frmPlot::chooseFont(const ChartFont& font)
 {
     m_dialog.flags = 3;
     const std::optional<FontChoice> chosen =
-        Platform::fontDialog().choose(FontChoice{font.Name, font.Size, font.bold(), font.italic()});
+        Platform::fontDialog().choose(FontChoice{font.Name, font.Size, font.bold(), font.italic()}, this);
     if (!chosen) {
         if (m_dialog.cancelError)
             throw PlotError("Cancel was selected.");
@@ -475,16 +475,24 @@ void frmPlot::Command5_Click()
         // Portrait and one copy, also for later prints.
         currentPrinter().landscape = false;
         currentPrinter().copies = 1;
-        // Whether it can print at all, before the picture is made.
+        // Whether it can print at all, before the picture is made. Without
+        // a printer queue the printer dialog offers a PDF file; what it
+        // chooses stays the chart windows' printer, as a printer setup's.
         QString errorText;
-        if (!Platform::printer().canPrint(currentPrinter(), errorText))
-            throw PlotError(errorText.toStdString());
-        // Printing into the file chosen in an earlier printer dialog replaces
-        // it, without a dialog now: only when the user says so, as a save
-        // would. No prints nothing.
-        const QString file = currentPrinter().outputFile;
-        if (!file.isEmpty() && QFileInfo::exists(file) && !Platform::askToOverwrite(file, PlotTitle))
-            return;
+        switch (Platform::printTarget(QStringLiteral("Printer"), currentPrinter(), errorText)) {
+        case PrintTarget::Failed: throw PlotError(errorText.toStdString());
+        case PrintTarget::Cancelled: return;
+        case PrintTarget::Chosen: break;    // a file that exists was confirmed in the dialog
+        case PrintTarget::Ready: {
+            // Printing into the file chosen in an earlier printer dialog
+            // replaces it, without a dialog now: only when the user says
+            // so, as a save would. No prints nothing.
+            const QString file = currentPrinter().outputFile;
+            if (!file.isEmpty() && QFileInfo::exists(file) && !Platform::askToOverwrite(file, PlotTitle))
+                return;
+            break;
+        }
+        }
         WaitCursor wait;
         Chart->EditCopy();
         PrintJob job = chartPrintJob();

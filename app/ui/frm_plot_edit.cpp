@@ -43,6 +43,7 @@ void frmPlot::editText(const std::function<ChartText&(ChartModel&)>& element)
         request.prompt = QStringLiteral("What is the label");
         request.title = QStringLiteral("Label");
         request.defaultText = element(Chart->edit()).Text;
+        request.owner = this;
         // Cancel keeps the text; an empty answer clears it and asks for no
         // font.
         const std::optional<QString> answer = Platform::inputBox().ask(request);

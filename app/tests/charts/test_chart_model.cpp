@@ -185,10 +185,10 @@ TEST(ChartModel, AxesFromTheDataToTheEndsOfTheDoubleRange)
          {"1", "1.5", "2", "2.5", "3"}, {"1.5e+308", "1.59923e+308", "1.69846e+308", "1.79769e+308"}},
         {"a constant column at the bottom", {{-big, 1}, {-big, 2}, {-big, 3}},
          {"-1.79769e+308", "-1.69846e+308", "-1.59923e+308", "-1.5e+308"}, {"1", "1.5", "2", "2.5", "3"}},
-        // Labels in scientific notation, and zero as "0".
+        // Subnormal values: round ticks, labelled as data near 1e-20 are.
         {"subnormal values", {{-1e-320, 0}, {0, 1e-320}, {1e-320, 2e-320}},
-         {"-1.5e-320", "-1.0e-320", "-5.0e-321", "0", "5.0e-321", "1.0e-320", "1.5e-320"},
-         {"0", "5.0e-321", "1.0e-320", "1.5e-320", "2.0e-320", "2.5e-320"}},
+         {"-1e-320", "-5e-321", "0", "5e-321", "1e-320"},
+         {"0", "5e-321", "1e-320", "1.5e-320", "2e-320"}},
     };
     for (const Case& c : cases) {
         ChartModel chart;
@@ -210,6 +210,44 @@ TEST(ChartModel, AxesFromTheDataToTheEndsOfTheDoubleRange)
                 EXPECT_GE(s.Maximum, id == 0 ? x : y) << c.what << ", axis " << id;
             }
         }
+    }
+}
+
+TEST(ChartModel, SubnormalAxesReadAsTheSameAxesNearOne)
+{
+    // Data below the normal doubles, whose values hold only a few digits
+    // (6e-320 is 5.99993e-320), get the axis that the same data times 1e300
+    // get: the same round ticks and the same labels, only the exponents
+    // 300 lower. ("%.4e" once wrote such an axis as "2.0000e-320", ...,
+    // "5.9999e-320", "9.9999e-320", and a step of 1e-321 as 9.98e-322.)
+    const struct {
+        double low, high;            // the data, times 1e-320
+        const char* labels;          // the axis of the data times 1e-20
+    } cases[] = {
+        {3.35, 9.31, "2e-20 4e-20 6e-20 8e-20 1e-19"},
+        {6.5, 18.5, "5e-20 1e-19 1.5e-19 2e-19"},
+        {-0.75, 0.45, "-1e-20 -5e-21 0 5e-21"},
+        {-2.4, -1.3, "-2.5e-20 -2e-20 -1.5e-20 -1e-20"},
+        {0.31, 0.47, "3e-21 3.5e-21 4e-21 4.5e-21 5e-21"},
+        {0.031, 0.047, "3e-22 3.5e-22 4e-22 4.5e-22 5e-22"},
+        {100, 2100, "0 5e-18 1e-17 1.5e-17 2e-17 2.5e-17"},
+    };
+    for (const auto& c : cases) {
+        const auto axis = [](double low, double high) {
+            const ChartValueScale s = automaticScale(low, high);
+            return tickLabels(s.Minimum, s.Maximum, s.MajorDivision,
+                              tickLabelFormat(s.Minimum, s.Maximum, s.MajorDivision));
+        };
+        const QStringList nearOne = axis(c.low * 1e-20, c.high * 1e-20);
+        EXPECT_EQ(nearOne.join(QLatin1Char(' ')).toStdString(), c.labels) << c.low << " to " << c.high;
+        QStringList expected;
+        for (const QString& label : nearOne) {
+            const qsizetype e = label.indexOf(QLatin1Char('e'));
+            expected << (e < 0 ? label : label.left(e + 1) + QString::number(label.mid(e + 1).toInt() - 300));
+        }
+        EXPECT_EQ(axis(c.low * 1e-320, c.high * 1e-320).join(QLatin1Char(' ')).toStdString(),
+                  expected.join(QLatin1Char(' ')).toStdString())
+            << c.low << " to " << c.high;
     }
 }
 

@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
+#include <QRect>
 #include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/printed_page.hpp"
 #include "support/test_files.hpp"
 
 #include <cmath>
@@ -1399,6 +1402,21 @@ public:
         }
         return windows;
     }
+    // Where a window's own area lies on the screen; empty when that cannot
+    // be told.
+    QRect geometry(const QString& window) const
+    {
+        // "X=12", "Y=34", "WIDTH=560", "HEIGHT=78", one a line.
+        QMap<QString, int> values;
+        const QString shell = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+        for (const QString& line : shell.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            values.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1).toInt());
+        if (!values.contains(QStringLiteral("WIDTH")))
+            return QRect();
+        return QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")), values.value(QStringLiteral("WIDTH")),
+                     values.value(QStringLiteral("HEIGHT")));
+    }
+
     // The caption of the window that has the focus.
     QString activeWindow() const
     {
@@ -1718,7 +1736,14 @@ TEST_F(KveDesktop, AnEditorThatCannotOpenTheReportLeavesNoBoxThatHoldsLaterLines
     waited.start();
     while (user.dialogs(QStringLiteral("^KVE$")).size() < 2 && waited.elapsed() < 60000)
         QThread::msleep(100);
-    EXPECT_EQ(user.dialogs(QStringLiteral("^KVE$")).size(), 2);
+    const QStringList boxes = user.dialogs(QStringLiteral("^KVE$"));
+    ASSERT_EQ(boxes.size(), 2);
+    // The second opens below and right of the first, not on top of it.
+    const QRect one = user.geometry(boxes[0]);
+    const QRect other = user.geometry(boxes[1]);
+    ASSERT_FALSE(one.isEmpty() || other.isEmpty());
+    EXPECT_GE(std::abs(one.x() - other.x()), 16) << one.x() << " and " << other.x();
+    EXPECT_GE(std::abs(one.y() - other.y()), 16) << one.y() << " and " << other.y();
 
     const Result next = run({QStringLiteral("/F") + Sample, QStringLiteral("/Y")}, 60000, onA);
     EXPECT_EQ(next.status, 0) << next.err.toStdString();
@@ -1731,4 +1756,83 @@ TEST_F(KveDesktop, AnEditorThatCannotOpenTheReportLeavesNoBoxThatHoldsLaterLines
                                  + QStringLiteral("Notes0001.TXT' could not be opened: the program that opens files "
                                                   "of its type failed.\n")))
         << windows.toStdString();
+}
+
+TEST_F(KveDesktop, PrintWithoutAPrinterQueueOffersThePrinterDialogAndItsPdfFile)
+{
+    // No printer queue here (CUPS_SERVER names nothing). The results
+    // window's Print offers the printer dialog, whose printer is then its
+    // PDF file; Print in the dialog prints the report there. Every
+    // character of the report but the blanks is found in the PDF's text,
+    // in order, on A4 pages, the ink within the page. A /P handed over
+    // meanwhile fails with its one line, and shows no dialog.
+    if (!UserAtTheScreen::available())
+        GTEST_SKIP() << "xdotool, xclip or xwininfo is missing";
+    const QString out = path(QStringLiteral("out/"));
+    QDir().mkpath(out);
+    QProcess first;
+    startFirst(first, {QStringLiteral("/F") + Sample, QStringLiteral("/S"), QStringLiteral("/L") + out}, displayA.name());
+    ASSERT_EQ(first.state(), QProcess::Running) << first.readAllStandardError().toStdString();
+    const UserAtTheScreen user(displayA.name());
+    // Its caption names the report it saved.
+    const QString results = user.window(QStringLiteral("Notes0000\\.TXT\\)$"));
+    ASSERT_FALSE(results.isEmpty());
+    const QRect window = user.geometry(results);
+    ASSERT_FALSE(window.isEmpty());
+    // The Print button, 27 pixels square, where the window lays it out:
+    // 109 pixels from its right edge and 34 from its bottom.
+    user.clickInto(results, window.width() - 109 + 13, window.height() - 34 + 13);
+    QStringList dialog;
+    QElapsedTimer waited;
+    waited.start();
+    while ((dialog = user.dialogs(QStringLiteral("^Printer$"))).isEmpty() && waited.elapsed() < 60000)
+        QThread::msleep(100);
+    ASSERT_EQ(dialog.size(), 1) << "no printer dialog";
+    // The dialog's file begins as print.pdf in the folder KVE was started in.
+    const QString pdf = path(QStringLiteral("print.pdf"));
+    ASSERT_FALSE(QFile::exists(pdf));
+    user.run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog.front(),
+                                         QStringLiteral("key"), QStringLiteral("Return")});
+
+    // The whole PDF is there once its text can be read to the end.
+    const auto withoutBlanks = [](const QString& t) {
+        QString kept;
+        for (const QChar c : t)
+            if (!c.isSpace())
+                kept += c;
+        return kept;
+    };
+    const QString report = withoutBlanks(QString::fromUtf8(readBytes(out + QStringLiteral("Notes0000.TXT"))));
+    ASSERT_FALSE(report.isEmpty());
+    QString printed;
+    waited.restart();
+    while (printed != report && waited.elapsed() < 60000) {
+        QThread::msleep(200);
+        printed = withoutBlanks(user.run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"),
+                                                                       QStringLiteral("UTF-8"), pdf, QStringLiteral("-")}));
+    }
+    if (printed != report) {
+        qsizetype at = 0;
+        while (at < printed.size() && at < report.size() && printed[at] == report[at])
+            ++at;
+        ADD_FAILURE() << "the print differs after " << at << " characters: report \""
+                      << report.mid(at, 60).toStdString() << "\", print \"" << printed.mid(at, 60).toStdString() << "\"";
+    }
+    const QImage page = renderedPage(pdf);
+    ASSERT_FALSE(page.isNull());
+    EXPECT_EQ(page.size(), QSize(595, 842)) << "an A4 page at 72 dots per inch";
+    const QRect ink = inkBounds(page);
+    EXPECT_GT(ink.left(), 0);
+    EXPECT_LT(ink.right(), page.width() - 1);
+    EXPECT_GT(ink.top(), 0);
+
+    const Result handed = run({QStringLiteral("/F") + Sample, QStringLiteral("/P")}, 60000, environment(displayA.name()));
+    ASSERT_TRUE(handed.finished);
+    EXPECT_EQ(handed.status, 1);
+    EXPECT_EQ(handed.err, QStringLiteral("KVE: the report could not be printed: No printer is installed.\n"));
+    EXPECT_TRUE(user.dialogs(QStringLiteral("^Printer$")).isEmpty());
+
+    const Result quit = run({QStringLiteral("/X")}, 60000, environment(displayA.name()));
+    EXPECT_EQ(quit.status, 0) << quit.err.toStdString();
+    EXPECT_TRUE(finish(first, 60000).finished);
 }

@@ -140,9 +140,10 @@ std::optional<T> nextAnswer(std::deque<std::optional<T>>& answers)
 
 } // namespace
 
-std::optional<FontChoice> ScriptedFontDialogService::choose(const FontChoice& font)
+std::optional<FontChoice> ScriptedFontDialogService::choose(const FontChoice& font, QWidget* owner)
 {
     asked.push_back(font);
+    owners.push_back(owner);
     return nextAnswer(answers);
 }
 

@@ -46,8 +46,10 @@ public:
     bool setup(const QString& title, PrintSettings& settings, QString& errorText) override;
     bool canPrint(const PrintSettings& settings, QString& errorText) override;
     bool print(const PrintJob& job, QString& errorText) override;
+    bool canShowDialog() const override { return display; }
 
     bool cancelSetup = false;            // the printer dialog is cancelled
+    bool display = true;                 // the printer dialog can be shown
     bool noPrinter = false;              // no printer: only PDF files can be printed
     PrintSettings setupAnswer;           // what the printer dialog chooses
     int resolution = 0;                  // dots per inch of the PDFs (0: the printer's high resolution)
@@ -82,9 +84,10 @@ public:
 
 class ScriptedFontDialogService : public FontDialogService {
 public:
-    std::optional<FontChoice> choose(const FontChoice& font) override;
+    std::optional<FontChoice> choose(const FontChoice& font, QWidget* owner) override;
     std::deque<std::optional<FontChoice>> answers;   // consumed in order; cancel when empty
     std::vector<FontChoice> asked;                   // the font each dialog opened at
+    std::vector<QWidget*> owners;                    // the window each dialog opened over
 };
 
 class ScriptedInputBoxService : public InputBoxService {

@@ -199,6 +199,8 @@ TEST_F(ResultsWindow, BatchActionsTellWhatWasNotDone)
         EXPECT_EQ(steps[frmInfo::BatchStep::Print], QLatin1String(c.printFailure));
         delete w;
     }
+    // A command line waits for nobody: no printer dialog was offered.
+    EXPECT_TRUE(platform->printer.setupTitles.empty());
     state.BatchMode = false;
 }
 
@@ -325,11 +327,6 @@ TEST_F(ResultsWindow, PrinterSetupPrintsWithTheChosenSettingsAndLeavesTheClipboa
     ASSERT_EQ(platform->printer.jobs.size(), 2u);
     EXPECT_EQ(platform->printer.jobs[1].settings.outputFile, dir.filePath(QStringLiteral("report.pdf")));
     EXPECT_TRUE(platform->messages.asked.empty());
-    results->Command2_Click();
-    EXPECT_EQ(platform->printer.jobs.size(), 2u);
-    ASSERT_EQ(platform->messages.asked.size(), 1u);
-    EXPECT_EQ(platform->messages.asked[0].text, QStringLiteral("No printer is installed."));
-    platform->messages.asked.clear();
     platform->printer.noPrinter = false;
 
     // Cancelling the dialog prints nothing and says so under "Plot".
@@ -338,6 +335,63 @@ TEST_F(ResultsWindow, PrinterSetupPrintsWithTheChosenSettingsAndLeavesTheClipboa
     EXPECT_EQ(platform->printer.jobs.size(), 2u);
     ASSERT_EQ(platform->messages.asked.size(), 1u);
     EXPECT_EQ(platform->messages.asked[0].title, QStringLiteral("Plot"));
+}
+
+TEST_F(ResultsWindow, PrintWithoutAPrinterQueueOffersThePrinterDialog)
+{
+    // On a machine without a printer queue, Print offers the printer
+    // dialog; the PDF file chosen there gets the report as Print prints it.
+    // A cancelled dialog prints nothing and says nothing. Where the dialog
+    // chose a print on paper, or none can be shown, the box says why.
+    platform->printer.noPrinter = true;
+    const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+    const struct {
+        const char* what;
+        bool display;
+        bool cancel;
+        QString outputFile;
+        bool printed;
+        const char* box;             // the box's text; empty: none
+    } cases[] = {
+        {"a PDF file chosen", true, false, pdf, true, ""},
+        {"cancelled", true, true, QString(), false, ""},
+        {"paper chosen", true, false, QString(), false, "No printer is installed."},
+        {"no dialog can be shown", false, false, pdf, false, "No printer is installed."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(pdf);
+        platform->printer.display = c.display;
+        platform->printer.cancelSetup = c.cancel;
+        platform->printer.setupAnswer = PrintSettings();
+        platform->printer.setupAnswer.outputFile = c.outputFile;
+        platform->messages.asked.clear();
+        const std::size_t dialogs = platform->printer.setupTitles.size();
+        const std::size_t jobs = platform->printer.jobs.size();
+        results->Command2_Click();
+        ASSERT_EQ(platform->printer.setupTitles.size(), dialogs + (c.display ? 1 : 0));
+        if (c.display) {
+            EXPECT_EQ(platform->printer.setupTitles.back(), QStringLiteral("Printer"));
+        }
+        ASSERT_EQ(platform->printer.jobs.size(), jobs + (c.printed ? 1 : 0));
+        EXPECT_EQ(QFile::exists(pdf), c.printed);
+        if (c.printed) {
+            const PrintJob& job = platform->printer.jobs.back();
+            EXPECT_EQ(job.text, Report);
+            EXPECT_EQ(job.fontFamily, QStringLiteral("Courier New"));
+            EXPECT_EQ(job.pointSize, 8.0);
+            EXPECT_EQ(job.settings.outputFile, pdf);
+            EXPECT_TRUE(readAll(pdf).startsWith("%PDF"));
+        }
+        if (*c.box) {
+            ASSERT_EQ(platform->messages.asked.size(), 1u);
+            EXPECT_EQ(platform->messages.asked[0].text, QLatin1String(c.box));
+            EXPECT_EQ(platform->messages.asked[0].title, QStringLiteral("Info"));
+            EXPECT_EQ(platform->messages.asked[0].icon, MsgIcon::Critical);
+        } else {
+            EXPECT_TRUE(platform->messages.asked.empty());
+        }
+    }
 }
 
 TEST_F(ResultsWindow, CopyCleanAndZoom)

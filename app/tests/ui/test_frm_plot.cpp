@@ -551,9 +551,10 @@ TEST_F(FrmPlotTest, CopyAndPrint)
     platform.printer.cancelSetup = true;
     click(window, "Command2");
     EXPECT_EQ(lastMessage().text, QStringLiteral("Cancel was selected."));
-    // No printer: the box says so before the chart's picture is made (which
-    // otherwise begins with its copy onto the clipboard), for the print and
-    // for the print through the printer setup.
+    // No printer, and a print on paper chosen in the dialog that the print
+    // offers or in the printer setup: the box says so before the chart's
+    // picture is made (which otherwise begins with its copy onto the
+    // clipboard).
     platform.printer.cancelSetup = false;
     platform.printer.noPrinter = true;
     platform.printer.setupAnswer = PrintSettings();
@@ -564,7 +565,8 @@ TEST_F(FrmPlotTest, CopyAndPrint)
         EXPECT_EQ(lastMessage().text, QStringLiteral("No printer is installed.")) << command;
         EXPECT_EQ(lastMessage().title, QStringLiteral("Plot")) << command;
     }
-    EXPECT_EQ(platform.printer.checks, checks + 2);
+    // The print asks before and after its dialog, the setup after its own.
+    EXPECT_EQ(platform.printer.checks, checks + 3);
     EXPECT_EQ(platform.clipboard.writes, writes);
     EXPECT_EQ(platform.printer.jobs.size(), 3u);
 }
@@ -628,6 +630,69 @@ TEST_F(FrmPlotTest, PrintIntoAFileThatExistsAsksFirst)
     // default printer for the tests that follow.
     platform.printer.setupAnswer = PrintSettings();
     click(scatter, "Command2");
+    EXPECT_TRUE(platform.printer.jobs.back().settings.outputFile.isEmpty());
+}
+
+TEST_F(FrmPlotTest, PrintWithoutAPrinterQueueOffersThePrinterDialog)
+{
+    // On a machine without a printer queue, Print offers the printer
+    // dialog: a cancel prints nothing and says nothing, not even the
+    // picture is made; where no dialog can be shown the box says why; the
+    // PDF file chosen gets the chart and its information text as Print
+    // prints them, and stays the chart windows' printer, as a printer
+    // setup's would.
+    platform.printer.noPrinter = true;
+    const QString file = dir.filePath(QStringLiteral("chart.pdf"));
+    frmPlot* window = newPlot();
+    window->setInfoTag(QStringLiteral("Histogram Range:\r\n\r\nR1 = [0.00, 1.00]"));
+    const int writes = platform.clipboard.writes;
+
+    platform.printer.cancelSetup = true;
+    click(window, "Command5");
+    EXPECT_EQ(platform.printer.setupTitles, std::vector<QString>{QStringLiteral("Printer")});
+    EXPECT_TRUE(platform.messages.asked.empty());
+    EXPECT_EQ(platform.clipboard.writes, writes);
+
+    platform.printer.cancelSetup = false;
+    platform.printer.display = false;
+    platform.printer.setupAnswer.outputFile = file;
+    click(window, "Command5");
+    EXPECT_EQ(platform.printer.setupTitles.size(), 1u);
+    ASSERT_EQ(platform.messages.asked.size(), 1u);
+    EXPECT_EQ(lastMessage().text, QStringLiteral("No printer is installed."));
+    EXPECT_EQ(lastMessage().title, QStringLiteral("Plot"));
+    platform.messages.asked.clear();
+
+    platform.printer.display = true;
+    platform.printer.setupAnswer.landscape = true;
+    click(window, "Command5");
+    EXPECT_EQ(platform.printer.setupTitles.size(), 2u);
+    EXPECT_TRUE(platform.messages.asked.empty());
+    ASSERT_EQ(platform.printer.jobs.size(), 1u);
+    const PrintJob& job = platform.printer.jobs.back();
+    EXPECT_EQ(job.settings.outputFile, file);
+    EXPECT_TRUE(job.settings.landscape);
+    EXPECT_FALSE(job.picture.isNull());
+    EXPECT_EQ(job.text, window->infoTag());
+    const QImage page = renderedPage(file);
+    EXPECT_GT(page.width(), page.height()) << "the landscape page chosen";
+
+    // The next Print goes into that file, in portrait: it asks before it
+    // replaces it, as after a printer setup.
+    platform.messages.answers = {MsgAnswer::Yes};
+    click(window, "Command5");
+    EXPECT_EQ(platform.printer.setupTitles.size(), 2u);
+    ASSERT_EQ(platform.messages.asked.size(), 1u);
+    EXPECT_EQ(lastMessage().text, overwriteQuestion(file));
+    ASSERT_EQ(platform.printer.jobs.size(), 2u);
+    EXPECT_EQ(platform.printer.jobs.back().settings.outputFile, file);
+    EXPECT_FALSE(platform.printer.jobs.back().settings.landscape);
+
+    // The printers chosen are kept for the whole program: back to the
+    // default printer for the tests that follow.
+    platform.printer.noPrinter = false;
+    platform.printer.setupAnswer = PrintSettings();
+    click(window, "Command2");
     EXPECT_TRUE(platform.printer.jobs.back().settings.outputFile.isEmpty());
 }
 

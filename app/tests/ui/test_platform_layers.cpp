@@ -1,10 +1,13 @@
 // The production platform layers that can run unattended: the choice and
-// start of an editor, printing to PDF and the file-dialog filters.
+// start of an editor, printing to PDF, the file-dialog filters, the input
+// box's width and where boxes that come up together open.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
@@ -400,4 +403,78 @@ TEST(PlatformLayers, ColourDialogWithoutAScreenCancels)
 {
     ASSERT_TRUE(nobodyCanSeeWindows());
     EXPECT_FALSE(QtColorDialogService().choose(Qt::red).has_value());
+}
+
+TEST(PlatformLayers, TheInputBoxShowsTheWholeAnswerItStartsWith)
+{
+    // The chart's label box starts with the title it changes. A title wider
+    // than the box's usual field shows whole, not scrolled to its end; a
+    // short answer keeps the usual field; one wider than the screen stops
+    // at three quarters of its width and scrolls.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char* what;
+        QString text;
+        bool whole;
+    } cases[] = {
+        {"a short answer", QStringLiteral("3"), true},
+        {"a chart title", QStringLiteral("Observed vs Model-Predicted"), true},
+        {"a long title", QStringLiteral("Deviation (Observed - Model-Predicted) vs Mean of Model-Predicted and Observed"),
+         true},
+        {"wider than the screen", QString(400, QLatin1Char('W')), false},
+    };
+    int usual = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        InputBoxRequest request;
+        request.prompt = QStringLiteral("What is the label");
+        request.title = QStringLiteral("Label");
+        request.defaultText = c.text;
+        QInputDialog box;
+        QtInputBoxService::prepare(box, request);
+        box.show();
+        QCoreApplication::processEvents();
+        auto* field = box.findChild<QLineEdit*>();
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->text(), c.text);
+        EXPECT_EQ(box.windowTitle(), QStringLiteral("Label"));
+        if (usual == 0)
+            usual = field->width();
+        // As the box shows it, the cursor after the answer: where the
+        // answer begins.
+        const int end = field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        const int begins = end - field->fontMetrics().horizontalAdvance(c.text);
+        if (c.whole) {
+            EXPECT_GE(begins, field->contentsRect().left()) << "the answer is cut at the left";
+            EXPECT_LE(end, field->contentsRect().right());
+            EXPECT_GE(field->width(), usual);
+        } else {
+            EXPECT_LT(begins, 0);
+            EXPECT_LE(box.width(), area.width());
+        }
+    }
+}
+
+TEST(PlatformLayers, BoxesThatComeUpTogetherCascade)
+{
+    // Each box that comes up while another is shown opens a step below
+    // and right of the latest; a side that would leave the screen's free
+    // area starts again a step from its edge.
+    const QRect screen(0, 0, 1024, 768);
+    const QSize box(300, 120);
+    const struct {
+        const char* what;
+        QRect latest;
+        QPoint at;
+    } cases[] = {
+        {"centred", QRect(QPoint(362, 324), box), QPoint(392, 354)},
+        {"at the right edge", QRect(QPoint(710, 100), box), QPoint(30, 130)},
+        {"at the bottom", QRect(QPoint(100, 630), box), QPoint(130, 30)},
+        {"in the corner", QRect(QPoint(720, 640), box), QPoint(30, 30)},
+        {"just fits", QRect(QPoint(694, 618), box), QPoint(724, 648)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cascadedPosition(c.latest, box, screen, 30), c.at) << c.what;
+    // On a screen whose free area does not start at 0 (a panel on top).
+    EXPECT_EQ(cascadedPosition(QRect(QPoint(100, 700), box), box, QRect(0, 40, 1024, 728), 30), QPoint(130, 70));
 }

@@ -185,6 +185,10 @@ TEST_F(PlotEditing, TextsAndFonts)
     EXPECT_EQ(platform.inputBox.asked[0].title, QStringLiteral("Label"));
     EXPECT_EQ(platform.inputBox.asked[0].defaultText, QStringLiteral("Bland and Altman Analysis"));
     EXPECT_EQ(platform.fontDialog.asked.at(0), (FontChoice{titleFont.Name, titleFont.Size, false, false}));
+    // Both open over the chart window, whichever window is active when the
+    // box has closed.
+    EXPECT_EQ(platform.inputBox.asked[0].owner, window);
+    EXPECT_EQ(platform.fontDialog.owners.at(0), window);
     EXPECT_EQ(chart.Title.Text, QStringLiteral("Agreement"));
     EXPECT_EQ(chart.Title.VtFont, (ChartFont{QStringLiteral("DejaVu Serif"), 16, 1}));
     EXPECT_EQ(window->dialog().flags, 3);
