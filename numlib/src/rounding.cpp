@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "SumtrixLib/Rounding.hpp"
 
@@ -21,13 +22,13 @@ double decimalValue(long long m, int k)
 
 } // namespace
 
-std::vector<double> shortDecimalsWithin(double low, double high, std::size_t most)
+std::vector<ShortDecimal> shortDecimalsWithin(double low, double high, std::size_t most)
 {
-    std::vector<double> out;
+    std::vector<ShortDecimal> out;
     if (!(low <= high) || !std::isfinite(low) || !std::isfinite(high) || most == 0)
         return out;
     if (low <= 0 && 0 <= high) {
-        out.push_back(0.0);
+        out.push_back({0.0, std::numeric_limits<double>::infinity()});
         if (out.size() == most)
             return out;
     }
@@ -56,10 +57,11 @@ std::vector<double> shortDecimalsWithin(double low, double high, std::size_t mos
         std::sort(level.begin(), level.end(), [middle](double l, double r) {
             return std::fabs(l - middle) < std::fabs(r - middle);
         });
+        const double unit = static_cast<double>(step);
         for (double v : level) {
             if (out.size() == most)
                 break;
-            out.push_back(v);
+            out.push_back({v, unit});
         }
     }
     return out;
@@ -67,8 +69,18 @@ std::vector<double> shortDecimalsWithin(double low, double high, std::size_t mos
 
 double shortestDecimalWithin(double low, double high)
 {
-    const std::vector<double> d = shortDecimalsWithin(low, high, 1);
-    return d.empty() ? std::numeric_limits<double>::quiet_NaN() : d.front();
+    const std::vector<ShortDecimal> d = shortDecimalsWithin(low, high, 1);
+    return d.empty() ? std::numeric_limits<double>::quiet_NaN() : d.front().value;
+}
+
+double definedDecimalWithin(double low, double high, double magnitude)
+{
+    const std::vector<ShortDecimal> d = shortDecimalsWithin(low, high, 1);
+    if (d.empty())
+        return std::numeric_limits<double>::quiet_NaN();
+    const double width = high - low;
+    const double unit = d.front().value == 0.0 ? magnitude : d.front().unit;
+    return unit >= DecimalEvidence * width ? d.front().value : std::numeric_limits<double>::quiet_NaN();
 }
 
 } // namespace SumtrixLib

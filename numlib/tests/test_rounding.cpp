@@ -340,12 +340,31 @@ TEST(Rounding, ShortestDecimalsWithin)
         {0.0, Inf, {}},
     };
     for (const Case& c : cases) {
-        const std::vector<double> got = shortDecimalsWithin(c.low, c.high, c.first.size() + (c.first.empty() ? 1 : 0));
+        const std::vector<ShortDecimal> got =
+            shortDecimalsWithin(c.low, c.high, c.first.size() + (c.first.empty() ? 1 : 0));
         ASSERT_EQ(got.size(), c.first.size()) << c.low << " " << c.high;
         for (std::size_t k = 0; k < got.size(); ++k)
-            EXPECT_EQ(got[k], c.first[k]) << c.low << " " << c.high << " #" << k;
+            EXPECT_EQ(got[k].value, c.first[k]) << c.low << " " << c.high << " #" << k;
         const double shortest = shortestDecimalWithin(c.low, c.high);
         EXPECT_TRUE(c.first.empty() ? std::isnan(shortest) : shortest == c.first.front()) << c.low;
+    }
+
+    // An interval defines its shortest decimal only where the digits it
+    // resolves beyond that decimal's last one, three or more, all came out
+    // 0; 0 where the interval is narrow beside the values' size.
+    const struct {
+        double low, high, magnitude, defined;   // NaN: none
+    } defined[] = {
+        {0.9999999, 1.0000001, 1, 1.0},
+        {1234562.4, 1234573.4, 1e6, NaN},
+        {-0.2500003, -0.2499997, 1.7e9, -0.25},
+        {0.2499, 0.2501, 1, NaN},
+        {-1e6, 1e6, 1e22, 0.0},
+        {-1e6, 1e6, 1e8, NaN},
+    };
+    for (const auto& d : defined) {
+        const double got = definedDecimalWithin(d.low, d.high, d.magnitude);
+        EXPECT_TRUE(std::isnan(d.defined) ? std::isnan(got) : got == d.defined) << d.low << " " << d.high << ": " << got;
     }
 }
 

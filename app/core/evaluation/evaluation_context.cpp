@@ -112,20 +112,20 @@ ZeroSpreads zeroSpreads(const EvaluationData& data)
     const auto y = [&Y](std::int64_t i) { return Y(static_cast<std::int32_t>(i)); };
     z.differences = SumtrixLib::commonDifference(n, x, y, power);
     z.line = SumtrixLib::lineWithinRounding(X, Y, n, power);
-    z.largestY = SumtrixLib::largestMagnitude({&Y}, data.N);
     return z;
 }
 
 namespace {
 
 // Half a unit of the last digit that the report prints of an estimate v
-// (F(v, 10, 5): five decimals, fewer where v needs the room); infinite
-// where it prints none ("n/a": too wide for its field).
+// (F(v, 10, 5): five decimals, fewer where v needs the room); 0 where it
+// prints none ("n/a": too wide for its field), so that its SD says how open
+// it is.
 double printedHalfUnit(double v)
 {
     const QString text = F(v, 10, 5).trimmed();
     if (text == QLatin1String("n/a"))
-        return std::numeric_limits<double>::infinity();
+        return 0.0;
     const qsizetype dot = text.indexOf(QLatin1Char('.'));
     const qsizetype decimals = dot < 0 ? 0 : text.size() - dot - 1;
     return 0.5 * std::pow(10.0, -static_cast<double>(decimals));
@@ -148,14 +148,12 @@ LineEstimate ZeroSpreads::exactLine() const
         return e;
     e.a = line.lineIntercept;
     e.b = line.lineSlope;
-    // The points fix the intercept as closely as their own values are
-    // known where its rounding is of the size of theirs (a line of decimal
-    // slope, whose intercept is within the rounding of the points as read);
-    // the slope's rounding times the distance of the points from x = 0 can
-    // leave it open by far more.
-    const double ra = line.interceptRounding();
-    e.siga = ra <= 8 * SumtrixLib::UnitRoundoff * (largestY + std::fabs(e.a)) ? 0.0 : roundingSd(e.a, ra, scale, 1);
-    e.sigb = roundingSd(e.b, line.slopeRoundingOfLine(), scale, 0);
+    // A decimal that its interval defines is the line's (the decimals
+    // typed define it: X = Y + 1E21 has the intercept 1E21 however wide
+    // its rounding); any other estimate is open by the rounding the points
+    // leave it, where that reaches the digits the report prints.
+    e.siga = line.interceptDefined ? 0.0 : roundingSd(e.a, line.interceptRounding(), scale, 1);
+    e.sigb = line.decimalSlope ? 0.0 : roundingSd(e.b, line.slopeRoundingOfLine(), scale, 0);
     return e;
 }
 
@@ -188,11 +186,13 @@ LineEstimate ZeroSpreads::differenceLine(double f) const
     } else if (X && !Y) {
         // X = c: X - Y = 2 c - (X + Y), c the shortest decimal of X's
         // values as read.
-        const double c = scale.scaled(SumtrixLib::shortestDecimalWithin(scale.asRead(xValues.low), scale.asRead(xValues.high)));
+        const double low = scale.asRead(xValues.low), high = scale.asRead(xValues.high);
+        const double c = scale.scaled(SumtrixLib::shortestDecimalWithin(low, high));
+        const bool defined = xValues.holds(scale.scaled(SumtrixLib::definedDecimalWithin(low, high, std::fabs(low))));
         const double value = xValues.holds(c) ? c : std::midpoint(xValues.low, xValues.high);
         e.a = 2 * value;
         e.b = -1 / f;
-        e.siga = 0;
+        e.siga = defined ? 0.0 : roundingSd(e.a, 2 * std::max(value - xValues.low, xValues.high - value), scale, 1);
         e.sigb = 0;
     }
     return e;

@@ -136,17 +136,17 @@ struct LineEstimate {
 // them follows from it: the regression of Y on X and its six symmetrical
 // forms, the deviations X - Y on X, and the differences X - Y on the sums
 // or averages of X and Y. An intercept or slope is printed with a standard
-// deviation of 0 where the points fix it as closely as their own values
-// are known or to the digits the report prints of it, and with the
-// rounding that the points leave otherwise (a slope of no short decimal on
-// a steep line whose X spread is tiny beside |mean X|).
+// deviation of 0 where it is a decimal that its interval defines
+// (SumtrixLib::DecimalEvidence), or where the points fix it to the digits
+// the report prints of it, and with the rounding that the points leave
+// otherwise (a slope of no short decimal on a steep line whose X spread is
+// tiny beside |mean X|, an intercept near 1.6e9 open by 1e-3).
 struct ZeroSpreads {
     bool X = false, Y = false;                  // the column is one value
     SumtrixLib::RoundingInterval xValues;       // X's values: one value when not empty
     SumtrixLib::RoundingInterval differences;   // X - Y: one value when not empty
     SumtrixLib::LineWithinRounding line;        // the points on a line of Y on X
     SumtrixLib::PowerOfTwoScale scale;          // of the values the intervals are of
-    double largestY = 0;                        // the largest |Y|
     // X - Y is one value: a constant bias (or none).
     bool constantBias() const { return !differences.empty(); }
     // Every X - Y is zero: no bias at all.

@@ -226,6 +226,47 @@ TEST(ZeroSpreads, ScatterAboutALineIsScatter)
     }
 }
 
+TEST(ZeroSpreads, ALineTheValuesFixLessCloselyThanItIsPrintedPrintsItsRounding)
+{
+    // Y = 5000 + 1234567.8912345678 (X - 1e8) at X = 1e8 + k/1000, typed
+    // exactly: an exact line, but its slope has no decimal of fifteen
+    // digits, and reading X near 1e8 moves Y - b X by 0.01 over a spread of
+    // 0.009: the points fix the slope only to some units and the intercept,
+    // 1e8 away, to some 1e8. Slope, intercept and the difference lines print
+    // the SD that the rounding leaves them, which covers their exact values
+    // (the decimals as typed); never 0 ± 0.
+    const char* const exactX[] = {"100000000.000", "100000000.001", "100000000.002", "100000000.003",
+                                  "100000000.004", "100000000.005", "100000000.006", "100000000.007",
+                                  "100000000.008", "100000000.009"};
+    const char* const exactY[] = {"5000", "6234.5678912345678", "7469.1357824691356", "8703.7036737037034",
+                                  "9938.2715649382712", "11172.8394561728390", "12407.4073474074068",
+                                  "13641.9752386419746", "14876.5431298765424", "16111.1110211111102"};
+    const std::vector<const char*> x(std::begin(exactX), std::end(exactX)), y(std::begin(exactY), std::end(exactY));
+    const QString text = reportOf(sheetOf(x, y, ""), [](EvaluationSettings& s) {
+        s.sections.olsSls = true;
+        s.sections.kleijnen = true;
+        s.sections.deviation = true;
+    });
+    const double slope = 1234567.8912345678, intercept = 5000 - 1e8 * slope;
+    const auto numbers = [&](const char* label) {
+        return numbersAfter(lineOf(text, QString::fromUtf8(label)), QString::fromUtf8(label));
+    };
+    const std::vector<double> b = numbers("Estimate b ± SD :"), beta0 = numbers("Estimate ß0 ± SD");
+    ASSERT_EQ(b.size(), 2u) << text.toStdString();
+    EXPECT_GT(b[1], 0);
+    EXPECT_LE(std::fabs(b[0] - slope), b[1] + 0.005);
+    // The intercept is too wide for its cell; its SD is not.
+    const QString a = lineOf(text, QStringLiteral("Estimate a ± SD :"));
+    EXPECT_TRUE(a.contains(QStringLiteral("n/a ±"))) << a.toStdString();
+    const std::vector<double> sda = numbersAfter(a, QStringLiteral("Estimate a ± SD :"));
+    ASSERT_EQ(sda.size(), 1u) << a.toStdString();
+    EXPECT_GT(sda[0], 1e6);
+    // Kleijnen's intercept -2 a / (1 + b).
+    ASSERT_EQ(beta0.size(), 2u) << lineOf(text, QStringLiteral("Estimate ß0 ± SD")).toStdString();
+    EXPECT_LE(std::fabs(beta0[0] - (-2 * intercept / (1 + slope))), beta0[1] + 0.005);
+    EXPECT_GT(beta0[1], 0);
+}
+
 TEST(ZeroSpreads, CertainDifferencesAreDecided)
 {
     // A test whose spread is zero: a difference that is not zero is

@@ -209,9 +209,24 @@ private:
 // those digits is read. Empty when the interval is empty or not finite, or
 // holds no decimal of up to MaxDecimalDigits digits.
 inline constexpr int MaxDecimalDigits = 15;
-std::vector<double> shortDecimalsWithin(double low, double high, std::size_t most);
+struct ShortDecimal {
+    double value;
+    double unit;   // 10^k, the unit of its last digit (infinite for 0)
+};
+std::vector<ShortDecimal> shortDecimalsWithin(double low, double high, std::size_t most);
 // The first of them: NaN when there is none.
 double shortestDecimalWithin(double low, double high);
+
+// How many times the width of an interval the unit of a decimal's last
+// digit must be for the interval to define that decimal: the digits that
+// the interval resolves beyond it (three and more) all came out 0, as they
+// do for the decimals a user typed. A slope of 1 within 2e-9 is one; a slope
+// of 1234570 within 1234562 .. 1234573 is merely the shortest of a dozen.
+inline constexpr double DecimalEvidence = 1000;
+// The shortest decimal that [low, high] defines: NaN when it defines none.
+// 0, whose unit is none, is defined where the interval is narrow beside
+// `magnitude`, the size of the values it was formed from.
+double definedDecimalWithin(double low, double high, double magnitude);
 
 // The straight line of y on x through points whose coordinates carry
 // rounding, whether the points lie on it within that rounding, and, when
@@ -250,11 +265,12 @@ double shortestDecimalWithin(double low, double high);
 // rounding, and data people type lie on lines of few digits: a constant
 // difference (slope 1), a slope such as 0.5 or 2345.678 and an intercept
 // such as -0.065 or 3000. The slope is therefore the shortest decimal
-// within slopeRounding of b for which an intercept lies within rounding of
-// every point, y_i - beta x_i within
+// within slopeRounding of b that the interval defines (DecimalEvidence) and
+// for which an intercept lies within rounding of every point, y_i - beta
+// x_i within
 //     ey_i + |beta| ex_i + u |beta x_i| + u |y_i - beta x_i|
 // (the points' rounding, the reading of beta itself and the one rounding of
-// forming y - beta x), and the intercept the shortest decimal among those
+// forming y - beta x), and the intercept the shortest decimal those define
 // (`intercepts`): the line the decimals typed define, with b = 1 and
 // a = -0.25 for X = Y + 0.25 near 1.7e9, where the least-squares intercept
 // carries the slope's rounding times the mean of x, many units. Points on a
@@ -262,9 +278,10 @@ double shortestDecimalWithin(double low, double high);
 // their y. Points whose slope has no such decimal lie on an exact line
 // only where some slope near b leaves them a common intercept (the test
 // about the means judges each point apart, which a point far from the
-// others makes loose); the line is the one of the slope that fits them
-// best, with the shortest decimal among its intercepts, and `slopes` and
-// `intercepts` hold the lines within rounding of every point.
+// others makes loose); the line is the least-squares one (or, where that
+// misses a point, the one that fits best), with the shortest decimal among
+// its intercepts, and `slopes` and `intercepts` hold the lines within
+// rounding of every point.
 //
 // Where the data's squares would leave the double range they are scaled by
 // powers of two first (exact; sumScaleFor). The decimals are those of the
@@ -284,7 +301,8 @@ struct LineWithinRounding {
     double lineSlope = std::numeric_limits<double>::quiet_NaN();
     double lineIntercept = std::numeric_limits<double>::quiet_NaN();
     RoundingInterval slopes, intercepts;
-    bool decimalSlope = false;   // the slope is a decimal the points fix
+    bool decimalSlope = false;       // the slope is a decimal its interval defines
+    bool interceptDefined = false;   // and so is the intercept (DecimalEvidence)
     RoundingInterval values;     // the numbers within e_i of every residual v_i about the means
 
     // Whether the points lie on an exact line of slope b, or of intercept
@@ -383,11 +401,23 @@ LineWithinRounding lineWithinRounding(std::int64_t n, X x, Y y, EX ex, EY ey, in
     if (line.values.empty() || !(std::fabs(b) > slopeRounding || !flat.empty()))
         return line;
 
-    // The line: shortest decimals in the data's units.
-    const auto shortestIntercept = [&](const RoundingInterval& scaled) {
-        const double d = shortestDecimalWithin(std::ldexp(scaled.low, -sy - decimalsPower),
-                                               std::ldexp(scaled.high, -sy - decimalsPower));
-        const double a = std::ldexp(d, sy + decimalsPower);
+    // The line: the decimals the intervals define, in the data's units; an
+    // intercept the shortest decimal within its interval (where the
+    // interval does not define it, the caller says how open it is), or the
+    // middle of the interval where it holds none.
+    double largestTerms = 0.0;
+    for (std::int64_t i = 1; i <= n; ++i)
+        largestTerms = std::max(largestTerms, std::fabs(Y_(i)) + std::fabs(b * X_(i)));
+    // The intercept among `scaled`, defined by `all` (the intercepts of
+    // every slope within rounding).
+    const auto shortestIntercept = [&](const RoundingInterval& scaled, const RoundingInterval& all) {
+        const auto inData = [&](double v) { return std::ldexp(v, -sy - decimalsPower); };
+        const auto fromData = [&](double v) { return std::ldexp(v, sy + decimalsPower); };
+        const double defined = fromData(definedDecimalWithin(inData(all.low), inData(all.high), inData(largestTerms)));
+        line.interceptDefined = scaled.holds(defined);
+        if (line.interceptDefined)
+            return defined;
+        const double a = fromData(shortestDecimalWithin(inData(scaled.low), inData(scaled.high)));
         return scaled.holds(a) ? a : std::midpoint(scaled.low, scaled.high);
     };
     const auto setLine = [&](double slope, RoundingInterval slopes, double intercept, RoundingInterval intercepts) {
@@ -399,7 +429,7 @@ LineWithinRounding lineWithinRounding(std::int64_t n, X x, Y y, EX ex, EY ey, in
     };
     if (!flat.empty()) {
         line.decimalSlope = true;
-        setLine(0.0, {0.0, 0.0}, shortestIntercept(flat), flat);
+        setLine(0.0, {0.0, 0.0}, shortestIntercept(flat, flat), flat);
         return line;
     }
     // The intercepts within rounding of every point for the slope beta: of
@@ -414,13 +444,17 @@ LineWithinRounding lineWithinRounding(std::int64_t n, X x, Y y, EX ex, EY ey, in
                        + UnitRoundoff * ((decimal ? std::fabs(beta * X_(i)) : 0.0) + std::fabs(v));
             });
     };
-    for (double beta : shortDecimalsWithin(slopeAsGiven(b - slopeRounding), slopeAsGiven(b + slopeRounding), 8)) {
-        const double scaled = std::ldexp(beta, sy - sx);
+    const double slopeWidth = slopeAsGiven(2.0 * slopeRounding);
+    for (const ShortDecimal& candidate :
+         shortDecimalsWithin(slopeAsGiven(b - slopeRounding), slopeAsGiven(b + slopeRounding), 8)) {
+        if (!(candidate.unit >= DecimalEvidence * slopeWidth))
+            break;
+        const double scaled = std::ldexp(candidate.value, sy - sx);
         const RoundingInterval a = interceptsFor(scaled, true);
         if (a.empty())
             continue;
         line.decimalSlope = true;
-        setLine(scaled, {scaled, scaled}, shortestIntercept(a), a);
+        setLine(scaled, {scaled, scaled}, shortestIntercept(a, a), a);
         return line;
     }
     // No decimal slope. The test above allowed each residual the slope's
@@ -476,14 +510,17 @@ LineWithinRounding lineWithinRounding(std::int64_t n, X x, Y y, EX ex, EY ey, in
         return inside;
     };
     const double low = edge(b - 2.0 * slopeRounding, best), high = edge(b + 2.0 * slopeRounding, best);
-    const RoundingInterval at = interceptsFor(best, false);
+    // The line is the least-squares one where it lies within rounding of
+    // every point, else the one that fits best.
+    const double slope = low <= b && b <= high && spreadFor(b) <= 0 ? b : best;
+    const RoundingInterval at = interceptsFor(slope, false);
     RoundingInterval a = at;
     for (double beta : {low, high}) {
         const RoundingInterval more = interceptsFor(beta, false);
         if (!more.empty())
             a = {std::min(a.low, more.low), std::max(a.high, more.high)};
     }
-    setLine(best, {low, high}, shortestIntercept(at), a);
+    setLine(slope, {low, high}, shortestIntercept(at, a), a);
     return line;
 }
 
