@@ -270,8 +270,9 @@ double definedDecimalWithin(double low, double high, double magnitude);
 // x_i within
 //     ey_i + |beta| ex_i + u |beta x_i| + u |y_i - beta x_i|
 // (the points' rounding, the reading of beta itself and the one rounding of
-// forming y - beta x), and the intercept the shortest decimal those define
-// (`intercepts`): the line the decimals typed define, with b = 1 and
+// forming y - beta x), and the intercept the shortest decimal among those
+// (`intercepts`; `interceptDefined` where the digits they resolve beyond
+// it came out 0): the line the decimals typed define, with b = 1 and
 // a = -0.25 for X = Y + 0.25 near 1.7e9, where the least-squares intercept
 // carries the slope's rounding times the mean of x, many units. Points on a
 // flat line have the slope 0 and the shortest decimal within rounding of
