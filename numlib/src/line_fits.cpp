@@ -113,19 +113,18 @@ void fitLine(Sumtrix& self, const BoundedArray<double>& XArray, const BoundedArr
         }
         ss = ndata;
     }
-    // The means, and without weights what their rounding left of them (the
-    // mean deviation from the rounded mean): the deviations are taken from
-    // both, so that data far from zero keep the digits of their spread.
+    // The means. Without weights the line to more than a double's digits
+    // (LeastSquaresLine): its means and what their rounding left of them,
+    // from which the deviations are taken, so that data far from zero keep
+    // the digits of their spread.
     double sxoss = checkedDiv(sx, ss);
-    double syoss = checkedDiv(sy, ss);
-    double xRest = 0.0, yRest = 0.0;
+    const double syoss = checkedDiv(sy, ss);
+    double xRest = 0.0;
     LeastSquaresLine exact;
     if (!weighted && ndata >= 1) {
         exact = leastSquaresLine(XArray, YArray, first, last);
         sxoss = exact.mx;
-        syoss = exact.my;
         xRest = exact.mxRest;
-        yRest = exact.myRest;
     }
 
     double st2 = 0.0;
@@ -135,19 +134,18 @@ void fitLine(Sumtrix& self, const BoundedArray<double>& XArray, const BoundedArr
             st2 = checkedAdd(st2, checkedMul(t, t));
             b = checkedAdd(b, checkedDiv(checkedMul(t, checkedSub(YArray(i), syoss)), sig(i)));
         }
+        b = checkedDiv(b, st2);
+        a = checkedDiv(checkedSub(sy, checkedMul(sx, b)), ss);
     } else {
         for (std::int32_t i = first; i <= last; ++i) {
             const double t = checkedSub(XArray(i), sxoss) - xRest;
             st2 = checkedAdd(st2, checkedMul(t, t));
-            b = checkedAdd(b, checkedMul(t, checkedSub(YArray(i), syoss) - yRest));
         }
-    }
-    b = checkedDiv(b, st2);
-    // Without weights the line passes through the means, with the slope to
-    // more than a double's digits: a = my - b mx from it.
-    if (!weighted)
+        // The line passes through the means, with the slope to more than
+        // a double's digits: a = my - b mx from it.
         b = exact.slope();
-    a = weighted ? checkedDiv(checkedSub(sy, checkedMul(sx, b)), ss) : exact.intercept();
+        a = exact.intercept();
+    }
     siga = checkedSqrt(checkedDiv(1.0 + checkedDiv(checkedMul(sx, sx), checkedMul(ss, st2)), ss));
     sigb = checkedSqrt(checkedDiv(1.0, st2));
 

@@ -130,37 +130,6 @@ KendallCounts kendallCounts(const std::vector<double>& x, const std::vector<doub
     return c;
 }
 
-// A deviation v - (mean + meanResidual) as hi + lo, exact but for the
-// rounding of lo: hi is the deviation as the sums of squares take it.
-struct Deviation {
-    double hi, lo;
-};
-Deviation deviationOf(double v, double mean, double meanResidual)
-{
-    // two error-free sums (Knuth): v - mean, then that less meanResidual
-    const auto twoSum = [](double a, double b, double& error) {
-        const double s = checkedAdd(a, b);
-        const double bb = s - a;
-        error = (a - (s - bb)) + (b - bb);
-        return s;
-    };
-    double e1 = 0.0, e2 = 0.0;
-    const double s = twoSum(v, -mean, e1);
-    const double hi = twoSum(s, -meanResidual, e2);
-    return {hi, e1 + e2};
-}
-
-// The residual dy - b dx of a point about a line through the means. Close
-// to the line it is a small difference of two large terms (1e-4 of
-// deviations of 1e4 on a steep line): b dx is formed exactly (fma) and the
-// deviations carry their low parts, so that the residual keeps its digits.
-double residualAbout(double b, Deviation dx, Deviation dy)
-{
-    const double p = checkedMul(b, dx.hi);
-    const double pLow = std::fma(b, dx.hi, -p);
-    return (dy.hi - p) + ((dy.lo - pLow) - b * dx.lo);
-}
-
 } // namespace
 
 void Sumtrix::Rank_CRank(std::int32_t n, BoundedArray<double>& W, double& S)
@@ -239,17 +208,17 @@ void Sumtrix::Rank_Pearson(const BoundedArray<double>& x, const BoundedArray<dou
     // least-squares line over Syy. Formed from r rounded to a double it
     // keeps no digit where 1 - r is near the rounding of r (1 - r of 4e-16
     // for a steep line near 1e11 whose points scatter by ten times their
-    // own rounding: t was 16 % off), while the residuals about the line
-    // keep theirs. Only where every pair was read and the line has a
-    // scatter; otherwise (a perfect correlation, a column without spread)
-    // t and z come from r, with TINY keeping them finite.
+    // own rounding: t was 16 % off), while the residuals of the exact line
+    // (LeastSquaresLine) keep theirs. Only where every pair was read and
+    // the line has a scatter; otherwise (a perfect correlation, a column
+    // without spread) t and z come from r, with TINY keeping them finite.
     double oneMinusR2 = 0.0;
     if (hasR && everyPair)
         guardStep(oneMinusR2, [&] {
-            const double b = checkedDiv(sxy, sxx);
+            const LeastSquaresLine line = leastSquaresLine(x, y, 1, n);
             CompensatedSum sumEE;
             for (std::int32_t i = 1; i <= n; ++i) {
-                const double e = residualAbout(b, deviationOf(x(i), ax, ex), deviationOf(y(i), ay, ey));
+                const double e = line.residual(x(i), y(i));
                 sumEE.add(checkedMul(e, e));
             }
             return checkedDiv(sumEE.value(), syy);

@@ -1795,13 +1795,6 @@ TEST_F(KveDesktop, PrintWithoutAPrinterQueueOffersThePrinterDialogAndItsPdfFile)
                                          QStringLiteral("key"), QStringLiteral("Return")});
 
     // The whole PDF is there once its text can be read to the end.
-    const auto withoutBlanks = [](const QString& t) {
-        QString kept;
-        for (const QChar c : t)
-            if (!c.isSpace())
-                kept += c;
-        return kept;
-    };
     const QString report = withoutBlanks(QString::fromUtf8(readBytes(out + QStringLiteral("Notes0000.TXT"))));
     ASSERT_FALSE(report.isEmpty());
     QString printed;
@@ -1811,13 +1804,8 @@ TEST_F(KveDesktop, PrintWithoutAPrinterQueueOffersThePrinterDialogAndItsPdfFile)
         printed = withoutBlanks(user.run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"),
                                                                        QStringLiteral("UTF-8"), pdf, QStringLiteral("-")}));
     }
-    if (printed != report) {
-        qsizetype at = 0;
-        while (at < printed.size() && at < report.size() && printed[at] == report[at])
-            ++at;
-        ADD_FAILURE() << "the print differs after " << at << " characters: report \""
-                      << report.mid(at, 60).toStdString() << "\", print \"" << printed.mid(at, 60).toStdString() << "\"";
-    }
+    if (const std::string difference = printDifference(printed, report); !difference.empty())
+        ADD_FAILURE() << difference;
     const QImage page = renderedPage(pdf);
     ASSERT_FALSE(page.isNull());
     EXPECT_EQ(page.size(), QSize(595, 842)) << "an A4 page at 72 dots per inch";

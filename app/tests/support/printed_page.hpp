@@ -1,14 +1,16 @@
 #pragma once
 // For the printing tests: the first page of a PDF rendered by pdftoppm
 // (poppler-utils) at 72 dots per inch, so that one pixel is one point, and
-// where its ink lies.
+// where its ink lies; a printed text compared with what was to be printed.
 
 #include <QImage>
 #include <QProcess>
 #include <QRect>
+#include <QString>
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 // The first page of `pdf` as a picture of 72 dots per inch; a null picture
@@ -68,4 +70,28 @@ inline std::vector<int> inkColumnStarts(const QImage& page)
         before = any;
     }
     return starts;
+}
+
+// The text without its blanks and line breaks: a page's text as pdftotext
+// reads it back, wherever the lines broke.
+inline QString withoutBlanks(const QString& t)
+{
+    QString kept;
+    for (const QChar c : t)
+        if (!c.isSpace())
+            kept += c;
+    return kept;
+}
+
+// Where `printed` first differs from `expected` (both without blanks), as a
+// failure message; empty when they are the same.
+inline std::string printDifference(const QString& printed, const QString& expected)
+{
+    if (printed == expected)
+        return {};
+    qsizetype at = 0;
+    while (at < printed.size() && at < expected.size() && printed[at] == expected[at])
+        ++at;
+    return "the print differs after " + std::to_string(at) + " characters: report \""
+           + expected.mid(at, 60).toStdString() + "\", print \"" + printed.mid(at, 60).toStdString() + "\"";
 }

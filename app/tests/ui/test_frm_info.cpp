@@ -287,22 +287,10 @@ TEST_F(ResultsWindow, APrintedReportLosesNoTextOfItsLongLines)
                                                 platform->printer.pdfFiles[0], QStringLiteral("-")});
     ASSERT_TRUE(extract.waitForFinished(120000));
     ASSERT_EQ(extract.exitCode(), 0) << extract.readAllStandardError().toStdString();
-    const auto withoutBlanks = [](const QString& t) {
-        QString kept;
-        for (const QChar c : t)
-            if (!c.isSpace())
-                kept += c;
-        return kept;
-    };
-    const QString printed = withoutBlanks(QString::fromUtf8(extract.readAllStandardOutput()));
-    const QString expected = withoutBlanks(text);
-    if (printed != expected) {
-        qsizetype at = 0;
-        while (at < printed.size() && at < expected.size() && printed[at] == expected[at])
-            ++at;
-        FAIL() << "the print differs after " << at << " characters: report \"" << expected.mid(at, 60).toStdString()
-               << "\", print \"" << printed.mid(at, 60).toStdString() << "\"";
-    }
+    const std::string difference = printDifference(withoutBlanks(QString::fromUtf8(extract.readAllStandardOutput())),
+                                                    withoutBlanks(text));
+    if (!difference.empty())
+        FAIL() << difference;
 }
 
 TEST_F(ResultsWindow, PrinterSetupPrintsWithTheChosenSettingsAndLeavesTheClipboard)

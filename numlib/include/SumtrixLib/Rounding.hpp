@@ -54,6 +54,7 @@
 #include <cstdint>
 #include <limits>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 #include "SumtrixLib/BoundedArray.hpp"
@@ -433,17 +434,24 @@ LineWithinRounding lineWithinRounding(std::int64_t n, X x, Y y, EX ex, EY ey, in
         setLine(0.0, {0.0, 0.0}, shortestIntercept(flat, flat), flat);
         return line;
     }
-    // The intercepts within rounding of every point for the slope beta: of
-    // y_i - beta x_i, formed with one rounding, and of beta itself when it
-    // is the double nearest a decimal.
+    // The intercept y_i - beta x_i of point i, formed with one rounding,
+    // and how far rounding can have moved it: the point's as read, the
+    // forming's, and that of beta itself when it is the double nearest a
+    // decimal.
+    const auto interceptOf = [&](std::int64_t i, double beta, bool decimal) {
+        const double v = std::fma(-beta, X_(i), Y_(i));
+        const double bound = EY_(i) + std::fabs(beta) * EX_(i)
+                             + UnitRoundoff * ((decimal ? std::fabs(beta * X_(i)) : 0.0) + std::fabs(v));
+        return std::pair{v, bound};
+    };
+    // The intercepts within rounding of every point for the slope beta.
     const auto interceptsFor = [&](double beta, bool decimal) {
-        return valuesWithin(
-            n, [&](std::int64_t i) { return std::fma(-beta, X_(i), Y_(i)); },
-            [&](std::int64_t i) {
-                const double v = std::fma(-beta, X_(i), Y_(i));
-                return EY_(i) + std::fabs(beta) * EX_(i)
-                       + UnitRoundoff * ((decimal ? std::fabs(beta * X_(i)) : 0.0) + std::fabs(v));
-            });
+        RoundingInterval r;
+        for (std::int64_t i = 1; i <= n && !r.empty(); ++i) {
+            const auto [v, bound] = interceptOf(i, beta, decimal);
+            r.add(v, bound);
+        }
+        return r;
     };
     const double slopeWidth = slopeAsGiven(2.0 * slopeRounding);
     for (const ShortDecimal& candidate :
@@ -469,8 +477,7 @@ LineWithinRounding lineWithinRounding(std::int64_t n, X x, Y y, EX ex, EY ey, in
     const auto spreadFor = [&](double beta) {
         double low = -std::numeric_limits<double>::infinity(), high = std::numeric_limits<double>::infinity();
         for (std::int64_t i = 1; i <= n; ++i) {
-            const double v = std::fma(-beta, X_(i), Y_(i));
-            const double bound = EY_(i) + std::fabs(beta) * EX_(i) + UnitRoundoff * std::fabs(v);
+            const auto [v, bound] = interceptOf(i, beta, false);
             low = std::max(low, v - bound);
             high = std::min(high, v + bound);
         }
