@@ -271,20 +271,10 @@ auto valuesOf(const BoundedArray<double>& a)
     return [&a](std::int64_t i) { return a(static_cast<std::int32_t>(i)); };
 }
 
-// The rounding of the values of a column read from the files, times
-// 2^power.
-auto readingsOf(const BoundedArray<double>& a, int power)
+// Elements 1..n of a column.
+std::span<const double> columnOf(const BoundedArray<double>& a, int n)
 {
-    return [&a, power](std::int64_t i) { return SumtrixLib::readingOf(a(static_cast<std::int32_t>(i)), power); };
-}
-
-// The rounding of the deviations Y - X of a model: that of both columns
-// and of the subtraction.
-auto deviationRounding(const BoundedArray<double>& y, const BoundedArray<double>& x, int power)
-{
-    return [&y, &x, power](std::int64_t i) {
-        return SumtrixLib::differenceRounding(y(static_cast<std::int32_t>(i)), x(static_cast<std::int32_t>(i)), power);
-    };
+    return n < 1 ? std::span<const double>() : std::span<const double>(&a(1), static_cast<std::size_t>(n));
 }
 
 // The magnitudes the deviations Y - X of a model are formed from.
@@ -296,18 +286,20 @@ auto deviationTerms(const BoundedArray<double>& y, const BoundedArray<double>& x
 }
 
 // Pearson's r of a and b with its two-sided P-value, judged on the rounding
-// of the values (ea and eb, SumtrixLib/Rounding.hpp): NaN for a column
-// without spread; |r| = 1 with P 0 (a certain correlation) for points on
-// an exact line.
-template <class RoundingA, class RoundingB>
-void pearson(const BoundedArray<double>& a, const BoundedArray<double>& b, int n, RoundingA ea, RoundingB eb, double& r,
-             double& p)
+// of the values (`points`: a and b with their rounding, SumtrixLib/
+// Rounding.hpp): NaN for a column without spread; |r| = 1 with P 0 (a
+// certain correlation) for points on an exact line.
+void pearson(const BoundedArray<double>& a, const BoundedArray<double>& b, int n,
+             const SumtrixLib::RoundedPoints& points, double& r, double& p)
 {
     double t = 0, r2 = 0, adj = 0, z = 0;
     r = NaN;
     p = NaN;
-    const SumtrixLib::LineWithinRounding line = SumtrixLib::lineWithinRounding(n, valuesOf(a), valuesOf(b), ea, eb);
-    if (line.vertical || !SumtrixLib::valuesWithin(n, valuesOf(b), eb).empty())
+    const SumtrixLib::LineWithinRounding line = SumtrixLib::lineWithinRounding(points);
+    const SumtrixLib::RoundingInterval bValues = SumtrixLib::valuesWithin(
+        n, [&](std::int64_t k) { return points.y[static_cast<std::size_t>(k - 1)]; },
+        [&](std::int64_t k) { return points.yRounding(static_cast<std::size_t>(k - 1)); });
+    if (line.vertical || !bValues.empty())
         return;
     if (line.exact) {
         r = std::copysign(1.0, line.slope);
@@ -518,7 +510,9 @@ ComparisonResults computeInRange(const ComparisonData& data, int power)
             // Correlation and concordance of the two prediction columns.
             // Model j takes the place of X, model i that of Y; their means
             // enter as the mean difference, as in modelIndexes.
-            pearson(data.X[i], data.X[j], n, readingsOf(data.X[i], power), readingsOf(data.X[j], power), p.r, p.pR);
+            pearson(data.X[i], data.X[j], n,
+                    SumtrixLib::RoundedPoints{columnOf(data.X[i], n), columnOf(data.X[j], n), {}, {}, power}, p.r,
+                    p.pR);
             double meanDifference = 0;
             for (int t = 1; t <= n; ++t)
                 meanDifference += data.X[j](t) - data.X[i](t);
@@ -550,8 +544,13 @@ ComparisonResults computeInRange(const ComparisonData& data, int power)
             }
 
             // Correlation of the two models' deviations.
-            pearson(deviations[i], deviations[j], n, deviationRounding(data.Y, data.X[i], power),
-                    deviationRounding(data.Y, data.X[j], power), p.devR, p.devP);
+            // Each deviation carries the rounding of Y and X as read and of
+            // the subtraction.
+            const std::vector<double> ei = SumtrixLib::differenceRoundings(columnOf(data.Y, n), columnOf(data.X[i], n), power);
+            const std::vector<double> ej = SumtrixLib::differenceRoundings(columnOf(data.Y, n), columnOf(data.X[j], n), power);
+            pearson(deviations[i], deviations[j], n,
+                    SumtrixLib::RoundedPoints{columnOf(deviations[i], n), columnOf(deviations[j], n), ei, ej, power},
+                    p.devR, p.devP);
 
             // Difference of the corrected Akaike criteria and the
             // probability that the row model is the likelier one.

@@ -79,6 +79,21 @@ QString F(double value, int width, int decimals)
     return numberField(value, width, decimals, false);
 }
 
+QString F(double value, NumberField field)
+{
+    return F(value, field.width, field.decimals);
+}
+
+double printedHalfUnit(double value, NumberField field)
+{
+    const QString text = F(value, field).trimmed();
+    if (text == QLatin1String("n/a"))
+        return 0.0;
+    const qsizetype dot = text.indexOf(QLatin1Char('.'));
+    const qsizetype decimals = dot < 0 ? 0 : text.size() - dot - 1;
+    return 0.5 * std::pow(10.0, -static_cast<double>(decimals));
+}
+
 QString FP(double value, int width, int decimals)
 {
     return numberField(value, width, decimals, true);

@@ -65,6 +65,17 @@ QString reportHeader(const QString& title, const QDateTime& now);
 // A value that is no number (a statistic that could not be computed)
 // prints "n/a".
 QString F(double value, int width, int decimals);
+// The field of a fitted line's estimates and their standard deviations
+// (a ± SD, b ± SD; the symmetrical lines, the difference and deviation
+// regressions): 10 places with 5 decimals.
+struct NumberField {
+    int width, decimals;
+};
+inline constexpr NumberField EstimateField{10, 5};
+QString F(double value, NumberField field);
+// Half a unit of the last digit that F(value, field) prints (fewer
+// decimals where the value needs the room); 0 where it prints "n/a".
+double printedHalfUnit(double value, NumberField field);
 // F(w,d,P): the same for a probability, which never prints as zero.
 QString FP(double value, int width, int decimals);
 // Appends F(value, width, decimals) to the UTF-8 `text` without a string

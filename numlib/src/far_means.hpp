@@ -5,7 +5,7 @@
 // thousand of them, about a relative 1e-5 of their deviations from it. Two
 // remedies, each identical to the plain formula in exact arithmetic:
 // - accurateMean: the sum compensated for the rounding of each addition
-//   (Neumaier's CompensatedSum, Rounding.hpp), so that the mean is the
+//   (Neumaier's CompensatedSum, AccurateLine.hpp), so that the mean is the
 //   data's own to its last bit or two however many values it sums;
 // - meanDifference: the difference of two means, whose leading digits
 //   cancel when both are far from zero, as the difference of the rounded
@@ -14,7 +14,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "SumtrixLib/Rounding.hpp"
+#include "SumtrixLib/AccurateLine.hpp"
 #include "SumtrixLib/Sumtrix.hpp"
 
 namespace SumtrixLib {
@@ -28,13 +28,13 @@ inline double deviationSum(const BoundedArray<double>& data, std::int32_t n, dou
     return s;
 }
 
-// The mean of data(1..n), n >= 1, from a CompensatedSum (Rounding.hpp).
+// The mean of data(1..n), n >= 1, rounded to a double (AccurateMean).
 inline double accurateMean(const BoundedArray<double>& data, std::int32_t n)
 {
     CompensatedSum s;
     for (std::int32_t i = 1; i <= n; ++i)
         s.add(data(i));
-    return s.value() / n;
+    return s.mean(n).value;
 }
 
 // mean(data1(1..n1)) - mean(data2(1..n2)) from the rounded means ave1 and

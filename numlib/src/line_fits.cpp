@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "SumtrixLib/Sumtrix.hpp"
+#include "SumtrixLib/AccurateLine.hpp"
 #include "far_means.hpp"
 
 namespace SumtrixLib {
@@ -22,48 +23,62 @@ double twoSumError(double a, double b, double s)
 
 double LeastSquaresLine::residual(double x, double y) const
 {
-    // dx = x - mx - mxRest and dy alike as a double and a small part; the
-    // product b dx with its rounding (fma), so that dy - b dx, whose parts
-    // cancel for a point near the line, keeps its digits.
-    const double dxh = x - mx, dxl = twoSumError(x, -mx, dxh) - mxRest;
-    const double dyh = y - my, dyl = twoSumError(y, -my, dyh) - myRest;
+    // dx = x - mx and dy alike as a double and a small part; the product
+    // b dx with its rounding (fma), so that dy - b dx, whose parts cancel
+    // for a point near the line, keeps its digits.
+    const double dxh = x - mx.value, dxl = twoSumError(x, -mx.value, dxh) - mx.rest;
+    const double dyh = y - my.value, dyl = twoSumError(y, -my.value, dyh) - my.rest;
     const double p = b * dxh, pe = std::fma(b, dxh, -p);
     return checkedResult(((dyh - p) - pe) + (dyl - b * dxl - bRest * dxh));
 }
 
 double LeastSquaresLine::intercept() const
 {
-    return checkedResult(std::fma(-b, mx, my) + ((myRest - b * mxRest) - bRest * mx));
+    return checkedResult(std::fma(-b, mx.value, my.value) + ((my.rest - b * mx.rest) - bRest * mx.value));
+}
+
+LeastSquaresLine leastSquaresLine(std::span<const double> x, std::span<const double> y)
+{
+    LeastSquaresLine line;
+    const std::size_t count = std::min(x.size(), y.size());
+    const double n = static_cast<double>(count);
+    CompensatedSum xs, ys;
+    for (std::size_t i = 0; i < count; ++i) {
+        xs.add(x[i]);
+        ys.add(y[i]);
+    }
+    line.mx = xs.mean(n);
+    line.my = ys.mean(n);
+    CompensatedSum sxx, sxy, syy;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double dx = checkedSub(x[i], line.mx.value) - line.mx.rest;
+        const double dy = checkedSub(y[i], line.my.value) - line.my.rest;
+        sxx.add(checkedMul(dx, dx));
+        sxy.add(checkedMul(dx, dy));
+        syy.add(checkedMul(dy, dy));
+    }
+    line.Sxx = sxx.value();
+    line.Sxy = sxy.value();
+    line.Syy = syy.value();
+    line.b = checkedDiv(line.Sxy, line.Sxx);
+    // The rounded slope leaves residuals e with sum e dx = -(b - beta) Sxx:
+    // the correction that makes them those of the exact slope.
+    CompensatedSum correction;
+    for (std::size_t i = 0; i < count; ++i)
+        correction.add(checkedMul(line.residual(x[i], y[i]), line.dx(x[i])));
+    line.bRest = correction.value() / line.Sxx;
+    return line;
 }
 
 LeastSquaresLine leastSquaresLine(const BoundedArray<double>& x, const BoundedArray<double>& y, std::int32_t first,
                                   std::int32_t last)
 {
-    LeastSquaresLine line;
-    const double n = static_cast<double>(last) - first + 1;
-    CompensatedSum xs, ys;
-    for (std::int32_t i = first; i <= last; ++i) {
-        xs.add(x(i));
-        ys.add(y(i));
-    }
-    line.mx = xs.value() / n;
-    line.my = ys.value() / n;
-    line.mxRest = xs.meanResidual(line.mx, n);
-    line.myRest = ys.meanResidual(line.my, n);
-    CompensatedSum sxx, sxy;
-    for (std::int32_t i = first; i <= last; ++i) {
-        const double t = checkedSub(x(i), line.mx) - line.mxRest;
-        sxx.add(checkedMul(t, t));
-        sxy.add(checkedMul(t, checkedSub(y(i), line.my) - line.myRest));
-    }
-    line.b = checkedDiv(sxy.value(), sxx.value());
-    // The rounded slope leaves residuals e with sum e dx = -(b - beta) Sxx:
-    // the correction that makes them those of the exact slope.
-    CompensatedSum correction;
-    for (std::int32_t i = first; i <= last; ++i)
-        correction.add(checkedMul(line.residual(x(i), y(i)), checkedSub(x(i), line.mx) - line.mxRest));
-    line.bRest = correction.value() / sxx.value();
-    return line;
+    x.requireRange(first, last);
+    y.requireRange(first, last);
+    if (last < first)
+        return leastSquaresLine(std::span<const double>{}, std::span<const double>{});
+    const auto count = static_cast<std::size_t>(static_cast<std::int64_t>(last) - first + 1);
+    return leastSquaresLine(std::span<const double>(&x(first), count), std::span<const double>(&y(first), count));
 }
 
 namespace {
@@ -114,18 +129,14 @@ void fitLine(Sumtrix& self, const BoundedArray<double>& XArray, const BoundedArr
         ss = ndata;
     }
     // The means. Without weights the line to more than a double's digits
-    // (LeastSquaresLine): its means and what their rounding left of them,
-    // from which the deviations are taken, so that data far from zero keep
-    // the digits of their spread.
-    double sxoss = checkedDiv(sx, ss);
+    // (LeastSquaresLine): its means, sums and slope, from the deviations
+    // about means that keep what their rounding left of them, so that data
+    // far from zero keep the digits of their spread.
+    const double sxoss = checkedDiv(sx, ss);
     const double syoss = checkedDiv(sy, ss);
-    double xRest = 0.0;
     LeastSquaresLine exact;
-    if (!weighted && ndata >= 1) {
+    if (!weighted && ndata >= 1)
         exact = leastSquaresLine(XArray, YArray, first, last);
-        sxoss = exact.mx;
-        xRest = exact.mxRest;
-    }
 
     double st2 = 0.0;
     if (weighted) {
@@ -137,12 +148,9 @@ void fitLine(Sumtrix& self, const BoundedArray<double>& XArray, const BoundedArr
         b = checkedDiv(b, st2);
         a = checkedDiv(checkedSub(sy, checkedMul(sx, b)), ss);
     } else {
-        for (std::int32_t i = first; i <= last; ++i) {
-            const double t = checkedSub(XArray(i), sxoss) - xRest;
-            st2 = checkedAdd(st2, checkedMul(t, t));
-        }
         // The line passes through the means, with the slope to more than
-        // a double's digits: a = my - b mx from it.
+        // a double's digits: a = my - b mx from it, and Sxx its own.
+        st2 = exact.Sxx;
         b = exact.slope();
         a = exact.intercept();
     }

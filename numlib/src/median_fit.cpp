@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 #include "SumtrixLib/Rounding.hpp"
@@ -78,6 +79,16 @@ public:
                + 3.0 * UnitRoundoff * std::fabs(l.b);
     }
 
+    // The points on line l, ascending.
+    std::vector<std::int32_t> pointsOn(const Line& l) const
+    {
+        std::vector<std::int32_t> on;
+        for (std::int32_t i = 1; i <= m_n; ++i)
+            if (side(l, i) == 0)
+                on.push_back(i);
+        return on;
+    }
+
     // The least-absolute-deviation line, starting from the point whose
     // residual from the line of slope b0 is a median one.
     Line line(double b0)
@@ -97,27 +108,16 @@ public:
         return line;
     }
 
-private:
-    struct Slope {
-        double s, w;
-        std::int32_t i;
-    };
-
-    double residual(const Line& l, std::int32_t i) const
+    // The line through points p and q (of different x) and its sum.
+    Line through(std::int32_t p, std::int32_t q) const
     {
-        return (m_y(i) - m_y(l.p)) - l.b * (m_x(i) - m_x(l.p));
-    }
-
-    std::int32_t medianPoint(double b) const
-    {
-        std::vector<std::pair<double, std::int32_t>> r(static_cast<std::size_t>(m_n));
+        Line l{p, q, checkedDiv(m_y(q) - m_y(p), m_x(q) - m_x(p)), 0.0};
         for (std::int32_t i = 1; i <= m_n; ++i)
-            r[static_cast<std::size_t>(i - 1)] = {m_y(i) - b * m_x(i), i};
-        const auto mid = r.begin() + (m_n - 1) / 2;
-        std::nth_element(r.begin(), mid, r.end());
-        return mid->second;
+            l.sum = checkedAdd(l.sum, std::fabs(residual(l, i)));
+        return l;
     }
 
+private:
     // The best line through point p (some other point has a different x:
     // the least-squares start has failed otherwise).
     Line bestThrough(std::int32_t p)
@@ -148,25 +148,52 @@ private:
         return l;
     }
 
+    // The side of line l that point i lies on: 0 where its residual is
+    // within the rounding of its own coordinates, of p's and of the
+    // slope's over its distance from p (the point is on the line), else the
+    // sign of the residual.
+    int side(const Line& l, std::int32_t i) const
+    {
+        const double dy = m_y(i) - m_y(l.p), dx = m_x(i) - m_x(l.p);
+        const double r = dy - l.b * dx;
+        const double bound = pointRounding(i, l.b) + pointRounding(l.p, l.b) + slopeRounding(l) * std::fabs(dx)
+                             + roundingOf(std::fabs(dy) + std::fabs(l.b * dx));
+        return std::fabs(r) <= bound ? 0 : r > 0.0 ? 1 : -1;
+    }
+
+    struct Slope {
+        double s, w;
+        std::int32_t i;
+    };
+
+    double residual(const Line& l, std::int32_t i) const
+    {
+        return (m_y(i) - m_y(l.p)) - l.b * (m_x(i) - m_x(l.p));
+    }
+
+    std::int32_t medianPoint(double b) const
+    {
+        std::vector<std::pair<double, std::int32_t>> r(static_cast<std::size_t>(m_n));
+        for (std::int32_t i = 1; i <= m_n; ++i)
+            r[static_cast<std::size_t>(i - 1)] = {m_y(i) - b * m_x(i), i};
+        const auto mid = r.begin() + (m_n - 1) / 2;
+        std::nth_element(r.begin(), mid, r.end());
+        return mid->second;
+    }
+
     // A point about which a rotation of the line lowers the sum (the one of
     // the steepest descent), or 0 when there is none.
     std::int32_t improvingPivot(const Line& l)
     {
-        // Points on the line (their residuals within the rounding of their
-        // own coordinates, of p's and of the slope's over their distance
-        // from p) bend the sum; the others contribute their side's sign.
+        // Points on the line bend the sum; the others contribute their
+        // side's sign.
         std::vector<std::pair<double, std::int32_t>> on;
         double A = 0.0, B = 0.0;
-        const double ofP = pointRounding(l.p, l.b), ofSlope = slopeRounding(l);
         for (std::int32_t i = 1; i <= m_n; ++i) {
-            const double dy = m_y(i) - m_y(l.p), dx = m_x(i) - m_x(l.p);
-            const double r = dy - l.b * dx;
-            const double bound =
-                pointRounding(i, l.b) + ofP + ofSlope * std::fabs(dx) + roundingOf(std::fabs(dy) + std::fabs(l.b * dx));
-            if (std::fabs(r) <= bound) {
+            const int sg = side(l, i);
+            if (sg == 0) {
                 on.push_back({m_x(i), i});
             } else {
-                const double sg = r > 0.0 ? 1.0 : -1.0;
                 A += sg * m_x(i);
                 B += sg;
             }
@@ -248,6 +275,14 @@ public:
             m_low = l;
             m_a = std::midpoint(lower->first, upper->first);
         }
+    }
+
+    // The line a + b x itself, its intercept not a median: the line the
+    // decimals of the points on it define.
+    MedianLine(const BoundedArray<double>& x, const BoundedArray<double>& y, std::int32_t n, double b, double a,
+               std::nullptr_t)
+        : m_x(x), m_y(y), m_n(n), m_b(b), m_slopeRounding(0.0), m_a(a)
+    {
     }
 
     double intercept() const { return m_a; }
@@ -390,16 +425,40 @@ void fitMedianLine(Sumtrix& lib, const BoundedArray<double>& x, const BoundedArr
     const LadDescent::Line best = descent.line(bb);
     bb = best.b;
     lib.STAT_rofunc(bb, xt, yt, arr, aa, abdevt, ndata);
+    std::optional<MedianLine> line;
+    // The minimum is a line through two points, p and q. Three or more
+    // points on it, judged on the data as read, are points on one line
+    // within their rounding, typed on a line of few digits more often than
+    // not, and the optimum is one only within rounding: every two of them
+    // give a line as good, and the slope of the shifted data carries the
+    // rounding of the means (a typed line near 1e7 beside a point a million
+    // off it gave the intercept 0.13186 for 0.13). The line is the one the
+    // points define (lineWithinRounding), at every magnitude of x.
+    const LadDescent asRead(x, y, ndata, x, y);
+    const std::vector<std::int32_t> on = asRead.pointsOn(asRead.through(best.p, best.q));
+    if (on.size() >= 3) {
+        std::vector<double> ox, oy;
+        for (std::int32_t i : on) {
+            ox.push_back(x(i));
+            oy.push_back(y(i));
+        }
+        const LineWithinRounding typed = lineWithinRounding(RoundedPoints{.x = ox, .y = oy});
+        if (typed.exact) {
+            bb = typed.lineSlope;
+            line.emplace(x, y, ndata, bb, typed.lineIntercept, nullptr);
+        }
+    }
     // The intercept from the data as read: the median of y - b x is that
     // of the shifted data moved by my - b mx in exact arithmetic, and each
     // y - b x keeps its digits where my - b mx would carry the rounding of
     // the means.
-    const MedianLine line(x, y, ndata, bb, descent.slopeRounding(best));
+    if (!line)
+        line.emplace(x, y, ndata, bb, descent.slopeRounding(best));
     if (onLine)
-        *onLine = line.pointsOnIt();
-    a = line.intercept();
+        *onLine = line->pointsOnIt();
+    a = line->intercept();
     b = bb;
-    line.deviations(abdev, chisq);
+    line->deviations(abdev, chisq);
 }
 
 } // namespace

@@ -123,34 +123,71 @@ FitSums residueFit(double b0, double b1, In x, In y, double VarX, double MeanX, 
     return {Sxx, SSE};
 }
 
-// Whether the points other than i lie on a straight line within their
-// rounding (Rounding.hpp): the residual sum of squares without point i is
-// then 0 in exact arithmetic.
-template <class In>
-bool othersOnALine(In x, In y, std::int32_t n, std::int32_t i)
+// How far rounding can have moved the residue e = y - fitted of a point
+// of the line of slope b: that of the point as read and of forming the
+// fitted value and the residue.
+double residueRounding(double x, double y, double b, double fitted, double e)
 {
-    const auto other = [i](std::int64_t k) { return static_cast<std::int32_t>(k < i ? k : k + 1); };
-    return lineWithinRounding(
-               n - 1, [&](std::int64_t k) { return x(other(k)); }, [&](std::int64_t k) { return y(other(k)); },
-               [&](std::int64_t k) { return readingOf(x(other(k))); },
-               [&](std::int64_t k) { return readingOf(y(other(k))); })
-        .exact;
+    return readingOffLine(x, y, b) + UnitRoundoff * (std::fabs(fitted) + std::fabs(e));
+}
+
+// What leaving point i out leaves of the others: whether they lie on a
+// straight line within their rounding (Rounding.hpp), and, asked for
+// `residualSum`, the residual sum of squares of their own least-squares
+// line, from its residuals to more than a double's digits
+// (LeastSquaresLine); NaN where it cannot be formed.
+struct WithoutPoint {
+    bool onALine = false;
+    double SSE = NaN;
+};
+
+template <class In>
+WithoutPoint withoutPoint(In x, In y, std::int32_t n, std::int32_t i, bool residualSum)
+{
+    std::vector<double> ox, oy;
+    ox.reserve(static_cast<std::size_t>(n));
+    oy.reserve(static_cast<std::size_t>(n));
+    for (std::int32_t k = 1; k <= n; ++k) {
+        if (k != i) {
+            ox.push_back(x(k));
+            oy.push_back(y(k));
+        }
+    }
+    WithoutPoint w;
+    w.onALine = lineWithinRounding(RoundedPoints{.x = ox, .y = oy}).exact;
+    if (w.onALine || !residualSum)
+        return w;
+    try {
+        const LeastSquaresLine line = leastSquaresLine(ox, oy);
+        CompensatedSum squares;
+        for (std::size_t k = 0; k < ox.size(); ++k) {
+            const double e = line.residual(ox[k], oy[k]);
+            squares.add(checkedMul(e, e));
+        }
+        w.SSE = squares.value();
+    } catch (const RuntimeError&) {
+    }
+    return w;
 }
 
 // Everything but the normal scores, in the order of the published
 // statements: an element that is not there, or a failing checked
 // operation, stops them where it stands.
 //
-// q = (1 - h) SSE - e^2, the residual sum of squares without the point
-// times (1 - h), is 0 in exact arithmetic where the other points lie on a
-// line: a moved point beside a line typed in decimals. As computed it is
-// then the rounding of SSE, 1e-27 beside an e^2 of 1e-4, which would make
-// the point an outlier of millions. `withinRounding` judges it as every
-// such zero is judged, on the points: the other points on a line within
-// their rounding leave q = 0, and the deleted residual and DFFITS their
-// "otherwise 0". Only a point whose removal takes at least half of SSE
-// can leave such a line (at most a few points, with their leverages
-// summing to 2), so the others are not tried.
+// q = (1 - h) SSE - e^2 is (1 - h) times the residual sum of squares of
+// the line fitted without the point. For a point that takes most of SSE
+// the two terms cancel, and `withinRounding` forms q from what is left out
+// instead (at most a few points: those whose removal takes at least half
+// of SSE, with their leverages summing to 2):
+// - the other points on a line within their rounding (a moved point beside
+//   a line typed in decimals) leave q = 0 in exact arithmetic, where as
+//   computed it is the rounding of SSE, 1e-27 beside an e^2 of 1e-4. The
+//   deleted residual of a point off that line is infinite (e over no
+//   scatter at all), and so is its DFFITS; a point on it keeps the
+//   "otherwise 0".
+// - otherwise, of a least-squares line given `exactly`, q is (1 - h) times
+//   the residual sum of squares of the others' own line: an outlier a
+//   million times the scatter keeps the digits of its deleted residual.
 template <class In, class Out>
 void residueStatements(double b0, double b1, In x, In y, double VarX, double MeanX, double MeanY, std::int32_t n,
                        double& MSE, Out Deviation, Out Pred, Out Residue, Out SEr, Out StdtRes,
@@ -172,7 +209,7 @@ void residueStatements(double b0, double b1, In x, In y, double VarX, double Mea
         // double's digits (near 1.6e9 the mean's rounding is 1e-7, beside
         // distances of 1e-2). A leverage that exceeds 1 only by rounding is
         // 1.
-        const double dx = exactly ? (xi - exactly->mx) - exactly->mxRest : xi - MeanX;
+        const double dx = exactly ? exactly->dx(xi) : xi - MeanX;
         double hi = 1.0 / N + dx * dx / Sxx;
         if (hi > 1.0 && zeroWithinRounding(hi - 1.0, 1.0))
             hi = 1.0;
@@ -187,10 +224,22 @@ void residueStatements(double b0, double b1, In x, In y, double VarX, double Mea
         // A leverage that rounds above 1 leaves the error undefined too.
         SEr(i) = omh * MSE >= 0.0 ? std::sqrt(omh * MSE) : NaN;
         StdtRes(i) = SEr(i) > 0.0 ? e / SEr(i) : 0.0;
-        const double q = omh * SSE - e * e;
-        const bool qIsZero = !(q > 0.0)
-                             || (withinRounding && n > 3 && q <= 0.5 * omh * SSE && othersOnALine(x, y, n, i));
-        RStdtRes(i) = qIsZero ? 0.0 : e * std::sqrt((N - p - 1.0) / q);
+        double q = omh * SSE - e * e;
+        bool infinite = false;
+        if (withinRounding && n > 3 && SSE > 0.0 && std::isfinite(e) && !(q > 0.5 * omh * SSE)
+            && !(std::fabs(e) <= residueRounding(xi, y(i), b1, Pred(i), e))) {
+            const WithoutPoint w = withoutPoint(x, y, n, i, exactly != nullptr);
+            if (w.onALine) {
+                q = 0.0;
+                infinite = true;
+            } else if (!std::isnan(w.SSE)) {
+                q = omh * w.SSE;
+            }
+        }
+        if (infinite)
+            RStdtRes(i) = std::copysign(std::numeric_limits<double>::infinity(), e);
+        else
+            RStdtRes(i) = q > 0.0 ? e * std::sqrt((N - p - 1.0) / q) : 0.0;
         DFFITS(i) = (omh == 0.0 || hi / omh < 0.0) ? NaN : std::sqrt(hi / omh) * RStdtRes(i);
         PRESS(i) = omh == 0.0 ? NaN : e / omh;
         WtDev(i) = meanProduct == 0.0 ? NaN : (y(i) - MeanY) * (xi - MeanX) / meanProduct * (xi - y(i));
@@ -250,8 +299,7 @@ std::vector<double> residueRoundings(bool withinRounding, double b0, double b1, 
     rounding.resize(static_cast<std::size_t>(std::max<std::int32_t>(n, 0)));
     for (std::int32_t i = 1; i <= n; ++i) {
         const double fitted = std::fma(x(i), b1, b0);
-        rounding[static_cast<std::size_t>(i - 1)] =
-            readingOffLine(x(i), y(i), b1) + UnitRoundoff * (std::fabs(fitted) + std::fabs(y(i) - fitted));
+        rounding[static_cast<std::size_t>(i - 1)] = residueRounding(x(i), y(i), b1, fitted, y(i) - fitted);
     }
     return rounding;
 }

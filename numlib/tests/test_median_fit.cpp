@@ -223,7 +223,8 @@ TEST(MedianFit, PointsOnTheLineHaveResidualZero)
     // 0 (rounding gave them +-1E-15, and so a side and a rank of their
     // own); every other residue has the exact one's sign, and the normal
     // scores, whose ranks tie residues equal in exact arithmetic, are the
-    // exact ones to the accuracy of AS 111 (2E-8).
+    // exact ones to the accuracy of AS 111 (2E-8) and of the residues as
+    // read.
     Sumtrix s;
     for (const MedianLinePointsReference::Case& c : MedianLinePointsReference::cases) {
         const auto n = static_cast<std::int32_t>(c.x.size());
@@ -279,6 +280,19 @@ TEST(MedianFit, PointsOnTheLineHaveResidualZero)
             residueBoundsChecked(s, f.a, f.b, X, Y, varX, mx, my, n, mse, d, p, r, se, st, rst, hh, cook, dffits,
                                  checkedScores, press, semi, wt, onLine, true);
         }
+        // The scores are sqrt(MSE) times a quantile: MSE from the residues
+        // as read, each of which carries the rounding of its point and of
+        // forming it (some 1e-7 for values near 1e9), moves them by as much
+        // relative to the residues' own spread.
+        double sse = 0, moved = 0;
+        for (std::int32_t i = 1; i <= n; ++i) {
+            const double fitted = f.a + f.b * X(i);
+            sse += Residue(i) * Residue(i);
+            moved += std::fabs(Residue(i))
+                     * (SumtrixLib::readingOffLine(X(i), Y(i), f.b)
+                        + SumtrixLib::UnitRoundoff * (std::fabs(fitted) + std::fabs(Residue(i))));
+        }
+        const double scoreRounding = sse > 0 ? moved / sse : 0.0;
         for (std::int32_t i = 1; i <= n; ++i) {
             const std::size_t k = static_cast<std::size_t>(i - 1);
             const int sign = (Residue(i) > 0) - (Residue(i) < 0);
@@ -293,7 +307,9 @@ TEST(MedianFit, PointsOnTheLineHaveResidualZero)
                     }
             }
             for (const BoundedArray<double>* scores : {&NormalResidue, &checkedScores})
-                EXPECT_NEAR((*scores)(i), c.NormalResidue[k], 2e-8 * std::max(1.0, std::fabs(c.NormalResidue[k])))
+                EXPECT_NEAR((*scores)(i), c.NormalResidue[k],
+                            2e-8 * std::max(1.0, std::fabs(c.NormalResidue[k]))
+                                + scoreRounding * std::fabs(c.NormalResidue[k]))
                     << c.name << ", point " << i;
         }
     }
@@ -337,4 +353,33 @@ TEST(MedianFit, NearPointsBesideAFarOneAreJudgedByTheirOwnTerms)
     EXPECT_LT(onLine.size(), e.size());
     EXPECT_NEAR(sum / n, f.abdev, 1e-12);
     EXPECT_NEAR(squares, f.chisq, 1e-12);
+}
+
+TEST(MedianFit, ALineTypedBesideAnOutlierIsItsOwnLineAtEveryMagnitude)
+{
+    // Y = 0.8 X + 0.13 typed with two decimals at ten X in a row, the last
+    // Y lowered by 1,000,000. The least-absolute-deviation line is that
+    // line: every two of the nine points give one as good within their
+    // rounding, and the line through two of them as read (or from data
+    // shifted by their means) carried their rounding, 0.13186 for 0.13 near
+    // 1e7 and 476.97 near 1e10. The line is the one the decimals define at
+    // every magnitude of X, with the nine points on it.
+    Sumtrix s;
+    for (const double start : {1.0, 1e5 + 1, 1e7 + 1, 1e8, 1e8 + 1, 1e10, 1e12}) {
+        std::vector<double> x, y;
+        for (int k = 0; k < 10; ++k) {
+            x.push_back(start + k);
+            y.push_back(std::round((0.8 * (start + k) + 0.13) * 100) / 100);
+        }
+        y.back() -= 1e6;
+        const auto n = static_cast<std::int32_t>(x.size());
+        const BoundedArray<double> X = base1(x), Y = base1(y);
+        Fit f;
+        std::vector<std::int32_t> onLine;
+        medianFitThroughPoints(s, X, Y, n, f.a, f.b, f.abdev, f.chisq, onLine);
+        EXPECT_EQ(f.a, 0.13) << start;
+        EXPECT_EQ(f.b, 0.8) << start;
+        EXPECT_EQ(onLine, (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9})) << start;
+        EXPECT_NEAR(f.abdev, 1e5, 1e-9 * 1e5) << start;
+    }
 }

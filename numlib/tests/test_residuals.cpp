@@ -409,21 +409,11 @@ TEST(MRegStatistics, FailedStepsLeaveTheirOutputs)
     EXPECT_EQ(hp, 7);
 }
 
-TEST(Residue, APointWhoseRemovalLeavesALineIsNoOutlierOfMillions)
+// The diagnostics of the report's rows: residueThroughPoints of the
+// unweighted least-squares line, given `exactly` (LeastSquaresLine) or
+// not.
+Diagnostics leastSquaresDiagnostics(const std::vector<double>& x, const std::vector<double>& y, bool exactly)
 {
-    // Y = 1.5 X + 3 typed with two decimals, row 1 moved by 0.01. Without
-    // row 1 the points lie on a line: q = (1 - h) SSE - e^2 is 0 in exact
-    // arithmetic, and its rounding (1e-27) made row 1's deleted residual
-    // millions. Judged within rounding, it and DFFITS are the "otherwise
-    // 0" of q = 0; the other rows, with the moved point among theirs, keep
-    // theirs.
-    const std::vector<double> x = {145.3, 187.7, 152.7, 105.3, 164.6, 105.0, 169.6, 167.9, 167.4,
-                                   151.4, 123.4, 150.6, 123.4, 142.8, 148.5, 133.8, 176.9, 166.1,
-                                   156.7, 104.7, 143.1, 198.9, 198.7, 197.5, 183.2};
-    std::vector<double> y;
-    for (double v : x)
-        y.push_back(std::round((1.5 * v + 3) * 100) / 100);
-    y[0] = 220.96;
     Sumtrix s;
     const auto n = static_cast<std::int32_t>(x.size());
     const BoundedArray<double> X = base1(x), Y = base1(y);
@@ -432,15 +422,91 @@ TEST(Residue, APointWhoseRemovalLeavesALineIsNoOutlierOfMillions)
     s.Reg_FitXY(X, Y, n, X, mwt, a, b, siga, sigb, chi2, Q);
     s.STAT_AveVar(X, n, MeanX, VarX);
     s.STAT_AveVar(Y, n, MeanY, VarY);
+    const LeastSquaresLine line = leastSquaresLine(X, Y, 1, n);
     Diagnostics d(n);
     residueThroughPoints(s, {}, a, b, X, Y, VarX, MeanX, MeanY, n, d.MSE, d.Deviation, d.Pred, d.Residue, d.SEr,
                          d.StdtRes, d.RStdtRes, d.h, d.Cook, d.DFFITS, d.NormalResidue, d.PRESS, d.SemiStdtRes,
-                         d.WtDev);
-    EXPECT_EQ(d.RStdtRes(1), 0.0);
-    EXPECT_EQ(d.DFFITS(1), 0.0);
+                         d.WtDev, exactly ? &line : nullptr);
+    return d;
+}
+
+TEST(Residue, APointWhoseRemovalLeavesALineIsNoOutlierOfMillions)
+{
+    // Y = 1.5 X + 3 typed with two decimals, row 1 moved by 0.01. Without
+    // row 1 the points lie on a line: q = (1 - h) SSE - e^2 is 0 in exact
+    // arithmetic, and its rounding (1e-27) made row 1's deleted residual
+    // millions. Judged within rounding, q is 0 and row 1 lies off the line
+    // of the others: its deleted residual and DFFITS are infinite (R's
+    // rstudent gives Inf), with the sign of its residue; the other rows,
+    // with the moved point among theirs, keep theirs.
+    const std::vector<double> x = {145.3, 187.7, 152.7, 105.3, 164.6, 105.0, 169.6, 167.9, 167.4,
+                                   151.4, 123.4, 150.6, 123.4, 142.8, 148.5, 133.8, 176.9, 166.1,
+                                   156.7, 104.7, 143.1, 198.9, 198.7, 197.5, 183.2};
+    std::vector<double> y;
+    for (double v : x)
+        y.push_back(std::round((1.5 * v + 3) * 100) / 100);
+    y[0] = 220.96;
+    const auto n = static_cast<std::int32_t>(x.size());
+    const Diagnostics d = leastSquaresDiagnostics(x, y, false);
+    EXPECT_EQ(d.RStdtRes(1), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(d.DFFITS(1), std::numeric_limits<double>::infinity());
     EXPECT_GT(std::fabs(d.StdtRes(1)), 4.0);
     for (std::int32_t i = 2; i <= n; ++i) {
         EXPECT_TRUE(std::isfinite(d.RStdtRes(i)) && std::fabs(d.RStdtRes(i)) < 1.0) << i << " " << d.RStdtRes(i);
         EXPECT_NE(d.RStdtRes(i), 0.0) << i;
     }
+}
+
+TEST(Residue, TheDeletedResidualOfAnOutlierKeepsItsDigits)
+{
+    // Row 8 lies a million times the scatter off the others. q = (1 - h)
+    // SSE - e^2 cancels: SSE is almost all e^2, and formed so it kept four
+    // or five digits of R-student (1727799.7 where exact arithmetic gives
+    // 1727826.9). Taken from the sum of squares of the line fitted without
+    // the row, it and DFFITS are those of exact arithmetic on the doubles
+    // as read, here in binary128 (113 bits, of which the cancellation
+    // takes some 40).
+    using Wide = __float128;
+    const std::vector<double> x = {31.53, 40.88, 34.9,  39.41, 40.71, 30.31, 32.35, 36.75, 46.3,  40.11,
+                                   31.47, 36.87, 43.41, 45.02, 30.08, 41.66, 43.93, 40.91, 35.63, 42.97,
+                                   30.24, 41.93, 36.53, 38.47, 35.35, 33.39, 32.78, 42.04, 48.84, 30.97};
+    const std::vector<double> y = {31.54, 39.97, 34.02, 39.28, 41.01, 29.89, 32.77, 1000037.68, 46.04, 39.51,
+                                   31.59, 36.01, 44.19, 46,    30.14, 41.24, 43.41, 40.2,       35.87, 42.4,
+                                   29.93, 41.63, 37.21, 38.4,  34.53, 33.82, 32.28, 43.02,      49.27, 30.41};
+    const auto n = static_cast<std::int32_t>(x.size());
+    Wide mx = 0, my = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        mx += x[i];
+        my += y[i];
+    }
+    mx /= n;
+    my /= n;
+    Wide sxx = 0, sxy = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        sxx += (x[i] - mx) * (x[i] - mx);
+        sxy += (x[i] - mx) * (y[i] - my);
+    }
+    const Wide beta = sxy / sxx;
+    Wide sse = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const Wide e = (y[i] - my) - beta * (x[i] - mx);
+        sse += e * e;
+    }
+    const std::size_t k = 7;   // row 8
+    const Wide e = (y[k] - my) - beta * (x[k] - mx);
+    const Wide h = Wide(1) / n + (x[k] - mx) * (x[k] - mx) / sxx;
+    const Wide q = (1 - h) * sse - e * e;
+    // The square roots of the quotients rounded to doubles, which keep
+    // their digits.
+    const double rstudent = static_cast<double>(e) * std::sqrt(static_cast<double>((n - 3) / q));
+    const double dffits = std::sqrt(static_cast<double>(h / (1 - h))) * rstudent;
+
+    const Diagnostics d = leastSquaresDiagnostics(x, y, true);
+    EXPECT_NEAR(d.RStdtRes(8), rstudent, 1e-12 * rstudent);
+    EXPECT_NEAR(d.DFFITS(8), dffits, 1e-12 * dffits);
+    // The rows that keep their share of SSE are formed as before.
+    for (std::int32_t i = 1; i <= n; ++i)
+        if (i != 8) {
+            EXPECT_TRUE(std::isfinite(d.RStdtRes(i)) && std::fabs(d.RStdtRes(i)) < 1.0) << i;
+        }
 }

@@ -438,6 +438,8 @@ TEST(Rounding, TheLineTheDecimalsDefine)
         bool decimalSlope;
     };
     const Case cases[] = {
+        // The worked example of Rounding.hpp.
+        {"Y = 2 X + 0.13, three points", {1.25, 2.5, 3.75}, {2.63, 5.13, 7.63}, 2, 0.13, true},
         {"X = Y + 0.25 near 1.7e9", of(epoch, [](double v) { return decimal(v + 0.25, 2); }), epoch, 1, -0.25, true},
         {"X = Y + 0.07 near 1e8", of(money, [](double v) { return decimal(v + 0.07, 2); }), money, 1, -0.07, true},
         {"X = 2 Y + 0.13 near 1e8", of(yNear1e8, [](double v) { return decimal(2 * v + 0.13, 2); }), yNear1e8, 0.5,

@@ -288,8 +288,11 @@ def six_lines(x, y):
 # rounding of an intercept).
 
 def times(value, factor):
-    """A tolerance: |value| times a relative rounding."""
-    return 0.0 if value is None else float(abs(dec(value)) * dec(factor))
+    """A tolerance: |value| times a relative rounding (none for a value
+    that is not finite)."""
+    if value is None or (isinstance(value, Decimal) and not value.is_finite()):
+        return 0.0
+    return float(abs(dec(value)) * dec(factor))
 
 
 def lsm_figures(case):
@@ -395,6 +398,7 @@ def residue_cells(case, x, y, fit):
     """(row, column, exact value, computing tolerance) of the residue table."""
     n = len(x)
     rows = rows_checked(case, n)
+    rx, ry = as_read(case["x"]), as_read(case["y"])
     cells = []
     if fit is None:
         for i in rows:
@@ -421,13 +425,27 @@ def residue_cells(case, x, y, fit):
         delta = 0 if on_typed else fit["delta"][i - 1]
         if n == 3:
             rstudent = dffits = None
+        elif on_line and te != 0:
+            # Off the line of the others, which have no scatter about it:
+            # e over no scatter at all (R's rstudent gives Inf).
+            rstudent = dffits = Decimal("Infinity") if te > 0 else Decimal("-Infinity")
         else:
             rstudent = dec(e) * root((n - 3) / q) if q > 0 else Decimal(0)
             dffits = root(h / (1 - h)) * rstudent if h != 1 else None
-        # R-student carries the rounding of e and of q = (1 - h) SSE - e^2.
+        # R-student carries the rounding of e and of q. For a point that
+        # takes at least half of SSE, q is (1 - h) times the residual sum of
+        # squares of the line fitted without it, which carries the rounding
+        # of that line's own residuals; otherwise q = (1 - h) SSE - e^2
+        # carries the rounding of SSE and of e^2.
         relative = 0
-        if q > 0 and e != 0 and not on_typed:
-            relative = delta / abs(e) + ((1 - h) * rho * sse + 2 * abs(e) * delta) / (2 * q)
+        if q > 0 and e != 0 and not on_typed and rstudent is not None and rstudent.is_finite():
+            if q <= (1 - h) * sse / 2:
+                others = ols([t for k, t in enumerate(x) if k != i - 1], [t for k, t in enumerate(y) if k != i - 1],
+                             (rounding([t for k, t in enumerate(rx) if k != i - 1]),
+                              rounding([t for k, t in enumerate(ry) if k != i - 1])))
+                relative = delta / abs(e) + others["rho"] / 2 + 4 * U
+            else:
+                relative = delta / abs(e) + ((1 - h) * rho * sse + 2 * abs(e) * delta) / (2 * q)
         cells += [(i, "Y Pred.", num(pred), float(delta + U * (abs(fit["mv"]) + abs(b * (xi - mx))))),
                   (i, "Residue", num(e), float(delta)),
                   (i, "RStdtRes", num(rstudent), times(rstudent, relative)),
@@ -438,7 +456,8 @@ def residue_cells(case, x, y, fit):
 def lad_figures(case):
     """The least sum of absolute deviations over the lines through two
     points of different x, on the doubles as read, and the line when one
-    alone attains it."""
+    alone attains it (or, where rounding leaves several, the one line of
+    three or more points typed on it)."""
     x, y = as_read(case["x"]), as_read(case["y"])
     n = len(x)
     candidates = []
@@ -467,6 +486,34 @@ def lad_figures(case):
         for i in range(1, n + 1):
             pred = a + b * x[i - 1]
             cells += [(i, "Y Pred.", num(pred), 0.0), (i, "Residue", num(y[i - 1] - pred), 0.0)]
+        return figures, cells
+    # Where rounding leaves several lines optimal, three or more points
+    # typed on one line (beside an outlier) make the decimals' optimum the
+    # line: the one line through them, to within the rounding of forming
+    # a + b x and y - (a + b x) from the values as read.
+    tx, ty = typed(case["x"]), typed(case["y"])
+    lines = set()
+    least = None
+    for i in range(n):
+        for j in range(i + 1, n):
+            if tx[i] == tx[j]:
+                continue
+            b = (ty[j] - ty[i]) / (tx[j] - tx[i])
+            a = ty[i] - b * tx[i]
+            total = sum(abs(v - a - b * w) for w, v in zip(tx, ty))
+            if least is None or total < least:
+                least, lines = total, {(a, b)}
+            elif total == least:
+                lines.add((a, b))
+    if len(lines) == 1:
+        a, b = next(iter(lines))
+        on = sum(1 for w, v in zip(tx, ty) if v == a + b * w)
+        if on >= 3:
+            figures += [("Estimate a", num(a), 0.0, 0.0), ("Estimate b", num(b), 0.0, 0.0)]
+            for i in range(1, n + 1):
+                pred = a + b * tx[i - 1]
+                slack = float(4 * u * (abs(y[i - 1]) + abs(b * x[i - 1]) + abs(a)))
+                cells += [(i, "Y Pred.", num(pred), slack), (i, "Residue", num(ty[i - 1] - pred), slack)]
     return figures, cells
 
 
@@ -684,6 +731,27 @@ def reported():
     add("reported: median line beside a point at 1e13", "median line", "1e13", xs, ys, "read", method="LAD")
     # The same points fitted by least squares.
     add("least squares on the reported median-line set", "far point", "1e13", xs, ys, "read")
+    # A median line typed as Y = 0.8 X + 0.13 with two decimals beside one
+    # point lowered by 1,000,000, near X = 1e7 as reported and near 1,
+    # 1e5 and 1e8.
+    for start, label in ((1, "1"), (10 ** 5 + 1, "1e5"), (10 ** 7 + 1, "1e7"), (10 ** 8 + 1, "1e8")):
+        xs = [Q(start + k) for k in range(10)]
+        ys = [Q(4, 5) * v + Q(13, 100) for v in xs]
+        ys[-1] -= 10 ** 6
+        add("reported: median line Y = 0.8 X + 0.13 beside a point lowered by 1e6, X from %d" % start, "median line",
+            label, [text(v, 0) for v in xs], [text(v, 2) for v in ys], "read", method="LAD")
+    # Y = 2 X + 0.13 with row 5 moved by 0.01: its deleted residual is
+    # infinite, the others lying on a line.
+    xs = ["1.25", "2.5", "3.75", "4.1", "5.6", "6.35", "7.8", "8.05", "9.9", "10.45"]
+    ys = [2 * Q(v) + Q(13, 100) for v in xs]
+    ys[4] += Q(1, 100)
+    add("reported: row 5 moved off Y = 2 X + 0.13", "one moved", "1", xs, [text(v, 2) for v in ys], "read", moved=[5])
+    # Row 8 an outlier a million times the scatter.
+    xs = ("31.53 40.88 34.9 39.41 40.71 30.31 32.35 36.75 46.3 40.11 31.47 36.87 43.41 45.02 30.08 41.66 43.93 "
+          "40.91 35.63 42.97 30.24 41.93 36.53 38.47 35.35 33.39 32.78 42.04 48.84 30.97").split()
+    ys = ("31.54 39.97 34.02 39.28 41.01 29.89 32.77 1000037.68 46.04 39.51 31.59 36.01 44.19 46 30.14 41.24 43.41 "
+          "40.2 35.87 42.4 29.93 41.63 37.21 38.4 34.53 33.82 32.28 43.02 49.27 30.41").split()
+    add("reported: row 8 an outlier a million times the scatter", "outlier", "1e6", xs, ys, "read", moved=[8])
 
 
 def build_cases():

@@ -166,8 +166,8 @@ void DeviationAnalysis(EvaluationContext& ctx, const BoundedArray<double>& D, do
     const int W = 33;   // the label column
     T.heading(QStringLiteral("DEVIATION ANALYSIS"));
     T.line(QStringLiteral("Regression of: Deviation = a + b×'Model-Predicted'"));
-    T.line(field(QStringLiteral("Estimate a ± SD"), W, plusMinus(F(asRead(a), 10, 5), F(asRead(siga), 10, 5))));
-    T.line(field(QStringLiteral("Estimate b ± SD"), W, plusMinus(F(b, 10, 5), F(sigb, 10, 5))));
+    T.line(field(QStringLiteral("Estimate a ± SD"), W, plusMinus(F(asRead(a), EstimateField), F(asRead(siga), EstimateField))));
+    T.line(field(QStringLiteral("Estimate b ± SD"), W, plusMinus(F(b, EstimateField), F(sigb, EstimateField))));
     if (siga > 0) {
         const double ta = ratio(a, siga);
         T.line(field(QStringLiteral("H0: a = 0; T-value (P-value)"), W,

@@ -57,8 +57,8 @@ void estimateLines(ReportText& T, SumtrixLib::Sumtrix& lib, const DifferenceFit&
                    const SumtrixLib::PowerOfTwoScale& scale)
 {
     T.line(field(QStringLiteral("Estimate ß0 ± SD"), labelWidth,
-                 plusMinus(F(scale.asRead(fit.a), 10, 5), F(scale.asRead(fit.sa), 10, 5))));
-    T.line(field(QStringLiteral("Estimate ß1 ± SD"), labelWidth, plusMinus(F(fit.b, 10, 5), F(fit.sb, 10, 5))));
+                 plusMinus(F(scale.asRead(fit.a), EstimateField), F(scale.asRead(fit.sa), EstimateField))));
+    T.line(field(QStringLiteral("Estimate ß1 ± SD"), labelWidth, plusMinus(F(fit.b, EstimateField), F(fit.sb, EstimateField))));
     const double df = n - 2;
     if (fit.sa > 0) {
         const double t = ratio(fit.a, fit.sa);

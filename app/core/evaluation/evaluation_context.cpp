@@ -117,26 +117,15 @@ ZeroSpreads zeroSpreads(const EvaluationData& data)
 
 namespace {
 
-// Half a unit of the last digit that the report prints of an estimate v
-// (F(v, 10, 5): five decimals, fewer where v needs the room); 0 where it
-// prints none ("n/a": too wide for its field), so that its SD says how open
-// it is.
-double printedHalfUnit(double v)
-{
-    const QString text = F(v, 10, 5).trimmed();
-    if (text == QLatin1String("n/a"))
-        return 0.0;
-    const qsizetype dot = text.indexOf(QLatin1Char('.'));
-    const qsizetype decimals = dot < 0 ? 0 : text.size() - dot - 1;
-    return 0.5 * std::pow(10.0, -static_cast<double>(decimals));
-}
-
 // The standard deviation of an estimate `value` that rounding leaves open
 // by `rounding` (both in the data's units to the power `units`, times
-// 2^scale): 0 where that cannot move the digits the report prints of it.
+// 2^scale): 0 where that cannot move the digits the report prints of it
+// (EstimateField; where it prints "n/a", too wide for its field, the SD
+// says how open it is).
 double roundingSd(double value, double rounding, const SumtrixLib::PowerOfTwoScale& scale, int units)
 {
-    return scale.asRead(rounding, units) <= printedHalfUnit(scale.asRead(value, units)) ? 0.0 : rounding;
+    return scale.asRead(rounding, units) <= printedHalfUnit(scale.asRead(value, units), EstimateField) ? 0.0
+                                                                                                      : rounding;
 }
 
 } // namespace

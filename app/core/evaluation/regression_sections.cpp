@@ -363,8 +363,8 @@ void writeRegressionSection(EvaluationContext& ctx)
         const int R = 20;   // labels of the right column
         const double rootMse =
             std::isnan(res.MSE) ? NotComputed : asRead(computed([&] { return SumtrixLib::checkedSqrt(res.MSE); }));
-        report.line(field(QStringLiteral("Estimate a ± SD"), L, plusMinus(F(asRead(res.a), 10, 5), F(asRead(res.siga), 10, 5))));
-        report.line(field(QStringLiteral("Estimate b ± SD"), L, plusMinus(F(res.b, 10, 5), F(res.sigb, 10, 5))));
+        report.line(field(QStringLiteral("Estimate a ± SD"), L, plusMinus(F(asRead(res.a), EstimateField), F(asRead(res.siga), EstimateField))));
+        report.line(field(QStringLiteral("Estimate b ± SD"), L, plusMinus(F(res.b, EstimateField), F(res.sigb, EstimateField))));
         report.columns(field(QStringLiteral("MSE"), L, F(asRead(res.MSE, 2), 10, 5)), field(QStringLiteral("Root MSE"), R, F(rootMse, 10, 5)));
         report.columns(field(QStringLiteral("N"), L, F(N, 10, 0)), field(QStringLiteral("r"), R, F(res.r, 10, 5)));
         report.columns(field(QStringLiteral("r²"), L, F(res.r2, 10, 5)), field(QStringLiteral("Adj. r²"), R, F(res.Adjr2, 10, 5)));
@@ -381,8 +381,8 @@ void writeRegressionSection(EvaluationContext& ctx)
                                             : computed([&] {
                                                   return ctx.lib.Gamma_gammq(static_cast<double>(N - 2) / 2.0, chi2 / 2.0);
                                               });
-        report.line(field(QStringLiteral("Estimate a"), L, F(asRead(res.a), 10, 5)));
-        report.line(field(QStringLiteral("Estimate b"), L, F(res.b, 10, 5)));
+        report.line(field(QStringLiteral("Estimate a"), L, F(asRead(res.a), EstimateField)));
+        report.line(field(QStringLiteral("Estimate b"), L, F(res.b, EstimateField)));
         report.line(field(QStringLiteral("Absolute Deviation"), L, F(asRead(res.abdev), 10, 5)));
         report.columns(field(QStringLiteral("N"), L, F(N, 10, 0)), QString());
         report.columns(field(QStringLiteral("Resistant r²"), L, F(res.ResistantR2, 10, 5)),
@@ -461,11 +461,11 @@ void writeOlsSlsSection(EvaluationContext& ctx)
         const double pa = tTest(ctx.lib, res.intercept[i], res.sigintercept[i], df, line.allowsIntercept(0)).P;
         const double pb = tTest(ctx.lib, res.slope[i] - 1, res.sigslope[i], df, line.allowsSlope(1)).P;
         report.line(field(QString::fromLatin1(labels[i - 1]), 25,
-                          withP(plusMinus(F(ctx.data.asRead(res.intercept[i]), 10, 5),
-                                          F(ctx.data.asRead(res.sigintercept[i]), 10, 5)),
+                          withP(plusMinus(F(ctx.data.asRead(res.intercept[i]), EstimateField),
+                                          F(ctx.data.asRead(res.sigintercept[i]), EstimateField)),
                                 FP(pa, 7, 5))
                               + QStringLiteral("     ")
-                              + withP(plusMinus(F(res.slope[i], 10, 5), F(res.sigslope[i], 10, 5)), FP(pb, 7, 5))));
+                              + withP(plusMinus(F(res.slope[i], EstimateField), F(res.sigslope[i], EstimateField)), FP(pb, 7, 5))));
     }
     report.rule(98);
 }

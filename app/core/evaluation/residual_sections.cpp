@@ -325,25 +325,17 @@ void writeResidueFile(EvaluationContext& ctx, ReportText& text)
     ctx.request(RunRequests::OpenInEditor{written.path});
 }
 
-// Whether the fitted values Pred = a + b X spread beyond rounding. They
-// spread by |b| range(X). A line that is flat in exact arithmetic comes out
-// of a fit with a slope that the rounding of the data can move by
-// slopeRounding (SumtrixLib::lineWithinRounding), so its fitted values
-// differ by up to slopeRounding |X - mean X| beside the rounding of
-// a + b X itself: fitted values that are one value within these bounds do
-// not spread, and leave nothing to regress on.
+// Whether the fitted values Pred = a + b X spread beyond rounding
+// (SumtrixLib::LineWithinRounding::fittedValuesSpread): fitted values that
+// do not spread leave nothing to regress on.
 bool spreadsBeyondRounding(const EvaluationContext& ctx, const BoundedArray<double>& Pred)
 {
-    const SumtrixLib::LineWithinRounding& line = ctx.fit.spreads.line;
-    if (std::isnan(line.slopeRounding))
+    const int n = ctx.data.N;
+    if (n < 1)
         return false;
-    const BoundedArray<double>& X = ctx.data.X;
-    const double a = ctx.fit.residualLine.a, b = ctx.fit.residualLine.b;
-    SumtrixLib::RoundingInterval common;
-    for (int i = 1; i <= ctx.data.N && !common.empty(); ++i)
-        common.add(Pred(i), SumtrixLib::roundingOf(std::fabs(a) + std::fabs(b * X(i)))
-                                + line.slopeRounding * std::fabs(X(i) - line.meanX));
-    return common.empty();
+    const auto column = [n](const BoundedArray<double>& v) { return std::span<const double>(&v(1), static_cast<std::size_t>(n)); };
+    return ctx.fit.spreads.line.fittedValuesSpread(column(Pred), column(ctx.data.X), ctx.fit.residualLine.a,
+                                                   ctx.fit.residualLine.b);
 }
 
 void writeResidueRegression(EvaluationContext& ctx, ReportText& text)

@@ -569,6 +569,34 @@ TEST(ResidualSection, UndefinedDiagnosticsPrintNotAvailable)
         << three.report.toStdString();
 }
 
+TEST(ResidualSection, APointOffALineOfTheOthersIsBeyondEveryLimit)
+{
+    // Y = 2 X + 0.13 typed with two decimals, row 5 moved by 0.01: the
+    // others lie on a line with no scatter about it, so row 5's deleted
+    // residue and DFFITS are infinite (R's rstudent() gives Inf). They
+    // print n/a, marked beyond their limits as any value beyond them is,
+    // and the normality test of the deleted residues, which has no finite
+    // values to test, prints n/a; the rows on the line keep finite values.
+    const EvaluationOutcome out = run(std::vector<Row>{{"1.25", "2.63"}, {"2.5", "5.13"}, {"3.75", "7.63"},
+                                                       {"4.1", "8.33"}, {"5.6", "11.34"}, {"6.35", "12.83"},
+                                                       {"7.8", "15.73"}, {"8.05", "16.23"}, {"9.9", "19.93"},
+                                                       {"10.45", "21.03"}},
+                                      [](EvaluationInput& o) {
+                                          residual(o);
+                                          o.settings.residueColumns.fill(true);
+                                      });
+    const QStringList rows = tableRows(out.report);
+    ASSERT_EQ(rows.size(), 10);
+    EXPECT_EQ(rows[4].mid(4 + 10 * 9, 10), QStringLiteral("      n/a*"));    // RStdtRes
+    EXPECT_EQ(rows[4].mid(4 + 10 * 12, 10), QStringLiteral("      n/a*"));   // DFFITS
+    for (int r : {0, 1, 2, 3, 5, 6, 7, 8, 9}) {
+        EXPECT_NE(rows[r].mid(4 + 10 * 9, 9), QStringLiteral("      n/a")) << r;
+        EXPECT_NE(rows[r].mid(4 + 10 * 12, 9), QStringLiteral("      n/a")) << r;
+    }
+    EXPECT_TRUE(out.report.contains(
+        QStringLiteral("SW's W-value for normality for RStdtRes(P-value < W) :        n/a (       n/a)")));
+}
+
 TEST(ResidualSection, SeparateWindowAndResidueRegression)
 {
     const EvaluationOutcome out = run(kTwelve, [](EvaluationInput& o) {

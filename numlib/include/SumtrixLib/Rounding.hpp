@@ -54,6 +54,7 @@
 #include <cstdint>
 #include <limits>
 #include <numeric>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -77,12 +78,17 @@ inline double readingOf(double v, int power = 0)
     return std::max(UnitRoundoff * std::fabs(v), std::ldexp(std::numeric_limits<double>::denorm_min(), power));
 }
 
+// How many roundings a quantity formed in up to three steps from values
+// as read carries, each of at most u times the sum of the magnitudes of
+// its terms: one for the values as read and one for each step.
+inline constexpr double RoundingsOfAFewSteps = 4;
+
 // 4 u T: the most that rounding leaves of a quantity that is 0 in exact
 // arithmetic, formed in up to three steps from values as read whose
 // magnitudes add up to T.
 inline double roundingOf(double terms)
 {
-    return 4.0 * UnitRoundoff * terms;
+    return RoundingsOfAFewSteps * UnitRoundoff * terms;
 }
 
 // Whether `value`, formed from terms whose magnitudes add up to `terms`, is
@@ -175,33 +181,6 @@ inline bool oneValueWithinRounding(const BoundedArray<double>& v, std::int64_t n
     return !columnInterval(v, n, power).empty();
 }
 
-// Neumaier's compensated sum: within about 2 u of the exact sum of its
-// terms, however many there are. The plain sum is checked as every sum of
-// the library is: an addition beyond the double range fails and adds
-// nothing.
-class CompensatedSum {
-public:
-    void add(double v) { addAs(v, checkedAdd(m_sum, v)); }
-    // add(v) where the caller has formed t = sum + v itself (a sum that
-    // notes an overflow instead of raising it).
-    void addAs(double v, double t)
-    {
-        m_correction += std::fabs(m_sum) >= std::fabs(v) ? (m_sum - t) + v : (v - t) + m_sum;
-        m_sum = t;
-    }
-    double value() const { return m_sum + m_correction; }
-    // The plain sum.
-    double sum() const { return m_sum; }
-    // The sum over n rounded to a double is `mean`; what that rounding left
-    // out, (sum - n mean) / n, formed exactly up to its own last bit: mean +
-    // meanResidual(mean, n) is the mean to about u^2.
-    double meanResidual(double mean, double n) const { return (std::fma(-mean, n, m_sum) + m_correction) / n; }
-
-private:
-    double m_sum = 0.0, m_correction = 0.0;
-};
-
-
 // The decimals in [low, high] with the fewest significant digits, at most
 // `most` of them: 0 first when the interval holds it (the shortest decimal
 // of all), then those of one significant digit, of two, ... up to
@@ -230,65 +209,24 @@ inline constexpr double DecimalEvidence = 1000;
 double definedDecimalWithin(double low, double high, double magnitude);
 
 // The straight line of y on x through points whose coordinates carry
-// rounding, whether the points lie on it within that rounding, and, when
-// they do, the line itself: the one their decimals define.
+// rounding: whether the points lie on one line within that rounding, and,
+// when they do, which line. The body is in line_within_rounding.cpp, in
+// the stages its comments walk through.
 //
-// Each coordinate is known within its own rounding, ex_i and ey_i: that of
-// the value as read (readingOf), or of the few steps that formed it. The
-// slope is the least-squares slope b = Sxy / Sxx, its sums formed about
-// the means with compensated sums (so that they carry no rounding that
-// grows with n), the means corrected by the mean deviation from them.
-//
-// Carried through the fit: moving x_j by dx'_j and y_j by dy'_j moves b, to
-// first order, by
-//     sum_j (dx_j dy'_j + (dy_j - 2 b dx_j) dx'_j) / Sxx
-// (dx_j, dy_j the deviations from the means; the means' own moves drop out
-// since the deviations sum to 0), so the rounding of the coordinates moves
-// it by at most sum_j (|dx_j| ey_j + |dy_j - 2 b dx_j| ex_j) / Sxx. The
-// computation of b adds the rounding of the deviations and of their
-// products, u (8 |b| + 4 sum_j |dx_j dy_j| / Sxx): together slopeRounding.
-//
-// Points on a line y = alpha + beta x in exact arithmetic leave residuals
-// about the means v_i = dy_i - b dx_i = eta_i - mean(eta) + (beta - b) dx_i,
-// where |eta_i| <= ey_i + |b| ex_i is what rounding moved the point off
-// the line: the v_i are one value within
-//     e_i = ey_i + |b| ex_i + slopeRounding |dx_i| + u (2 |dy_i| + 3 |b dx_i|)
-// (the last term the rounding of forming v_i), and that is the test. The
-// residuals are formed about the means so that the rounding of the
-// computation stays of the size of the deviations, not of the values.
-//
-// A certain line also needs its slope to stand clear of its own rounding:
-// where |b| <= slopeRounding, a flat line fits as well as a sloping one.
-// Such points are on an exact line only when their y are one value (a flat
-// line); otherwise they are ordinary data.
-//
-// The line of points on an exact line. The points fix it only within their
-// rounding, and data people type lie on lines of few digits: a constant
-// difference (slope 1), a slope such as 0.5 or 2345.678 and an intercept
-// such as -0.065 or 3000. The slope is therefore the shortest decimal
-// within slopeRounding of b that the interval defines (DecimalEvidence) and
-// for which an intercept lies within rounding of every point, y_i - beta
-// x_i within
-//     ey_i + |beta| ex_i + u |beta x_i| + u |y_i - beta x_i|
-// (the points' rounding, the reading of beta itself and the one rounding of
-// forming y - beta x), and the intercept the shortest decimal among those
-// (`intercepts`; `interceptDefined` where the digits they resolve beyond
-// it came out 0): the line the decimals typed define, with b = 1 and
-// a = -0.25 for X = Y + 0.25 near 1.7e9, where the least-squares intercept
-// carries the slope's rounding times the mean of x, many units. Points on a
-// flat line have the slope 0 and the shortest decimal within rounding of
-// their y. Points whose slope has no such decimal lie on an exact line
-// only where some slope near b leaves them a common intercept (the test
-// about the means judges each point apart, which a point far from the
-// others makes loose); the line is the least-squares one (or, where that
-// misses a point, the one that fits best), with the shortest decimal among
-// its intercepts, and `slopes` and `intercepts` hold the lines within
-// rounding of every point.
-//
-// Where the data's squares would leave the double range they are scaled by
-// powers of two first (exact; sumScaleFor). The decimals are those of the
-// data as read: values given times 2^decimalsPower (an evaluation's
-// scaled data) are brought back to them before the digits are counted.
+// A worked example: X = 1.25, 2.5, 3.75 and Y = 2.63, 5.13, 7.63 typed on
+// the line Y = 2 X + 0.13. As read, the least-squares slope is 2 within
+// about 1e-15 (its rounding, carried from the values' own), and the points
+// lie within rounding of a line of that slope: they are on an exact line.
+// The shortest decimal within the slope's rounding is 2; its unit, 1, is
+// more than DecimalEvidence times the rounding's width, so the interval
+// defines it (the digits it resolves beyond 2 all came out 0), and with
+// the slope 2 every point leaves the intercept 0.13 within its rounding:
+// the line is Y = 0.13 + 2 X (decimalSlope and interceptDefined), whatever
+// digits the least-squares line of the doubles carries beyond them.
+// Points that scatter by more than their rounding are on no exact line,
+// and points whose slope has no decimal that their rounding defines (a
+// steep line far from zero) get the least-squares line with the rounding
+// the points leave it.
 struct LineWithinRounding {
     bool vertical = false;   // the x are one value within rounding: no line of y on x
     bool exact = false;      // every point lies on the line within its rounding
@@ -312,6 +250,15 @@ struct LineWithinRounding {
     // rounding of it.
     bool allowsSlope(double b) const { return exact && slopes.holds(b); }
     bool allowsIntercept(double a) const { return exact && intercepts.holds(a); }
+    // Whether the values fitted[k] = a + b x[k] of a line of slope b
+    // fitted to these points spread beyond rounding. They spread by
+    // |b| range(x); a line that is flat in exact arithmetic comes out of a
+    // fit with a slope that the rounding of the points can move by
+    // slopeRounding, so its fitted values differ by up to slopeRounding
+    // |x - meanX| beside the rounding of a + b x itself (roundingOf): fitted
+    // values that are one value within these bounds do not spread. False
+    // where the points have no line to judge by (slopeRounding NaN).
+    bool fittedValuesSpread(std::span<const double> fitted, std::span<const double> x, double a, double b) const;
     // The most the line's intercept can be off the exact one: 0 when the
     // points fix it to one double.
     double interceptRounding() const
@@ -328,222 +275,43 @@ struct LineWithinRounding {
     }
 };
 
-// The line through (x(i), y(i)), i = 1..n, whose coordinates are within
-// ex(i) and ey(i) of their exact values (readingOf(x(i)) and
-// readingOf(y(i)) for data as read).
-template <class X, class Y, class EX, class EY>
-LineWithinRounding lineWithinRounding(std::int64_t n, X x, Y y, EX ex, EY ey, int decimalsPower = 0)
-{
-    LineWithinRounding line;
-    line.vertical = !valuesWithin(n, x, ex).empty();
-    if (line.vertical || n < 2)
-        return line;
-    double largestX = 0.0, largestY = 0.0;
-    for (std::int64_t i = 1; i <= n; ++i) {
-        largestX = std::max(largestX, std::fabs(x(i)));
-        largestY = std::max(largestY, std::fabs(y(i)));
-    }
-    if (!std::isfinite(largestX) || !std::isfinite(largestY))
-        return line;
-    const int sx = sumScaleFor(largestX), sy = sumScaleFor(largestY);
-    const auto X_ = [&](std::int64_t i) { return std::ldexp(x(i), sx); };
-    const auto Y_ = [&](std::int64_t i) { return std::ldexp(y(i), sy); };
-    const auto EX_ = [&](std::int64_t i) { return std::ldexp(ex(i), sx); };
-    const auto EY_ = [&](std::int64_t i) { return std::ldexp(ey(i), sy); };
+// The points a line is judged on: (x[k], y[k]), k = 0..n-1, each
+// coordinate within its rounding of its exact value. Coordinates read as
+// data (times 2^power, an exact scaling: see sumScaleFor) have the rounding
+// of values as read, readingOf(v, power); coordinates formed from such
+// values (a difference of two columns) give theirs in ex and ey. The
+// decimals of the line are those of the values as read: values times
+// 2^power are brought back to them before their digits are counted.
+struct RoundedPoints {
+    std::span<const double> x = {}, y = {};
+    std::span<const double> ex = {}, ey = {};   // empty: the rounding of values as read
+    int power = 0;
 
-    const double N = static_cast<double>(n);
-    CompensatedSum sx0, sy0;
-    for (std::int64_t i = 1; i <= n; ++i) {
-        sx0.add(X_(i));
-        sy0.add(Y_(i));
-    }
-    const double mx = sx0.value() / N, my = sy0.value() / N;
-    // The deviations from the rounded means, corrected by their own mean.
-    CompensatedSum cx0, cy0;
-    for (std::int64_t i = 1; i <= n; ++i) {
-        cx0.add(X_(i) - mx);
-        cy0.add(Y_(i) - my);
-    }
-    const double cx = cx0.value() / N, cy = cy0.value() / N;
-    const auto dx = [&](std::int64_t i) { return (X_(i) - mx) - cx; };
-    const auto dy = [&](std::int64_t i) { return (Y_(i) - my) - cy; };
-    CompensatedSum sxx, sxy;
-    double products = 0.0;
-    for (std::int64_t i = 1; i <= n; ++i) {
-        const double u = dx(i), v = dy(i);
-        sxx.add(u * u);
-        sxy.add(u * v);
-        products += std::fabs(u * v);
-    }
-    const double Sxx = sxx.value();
-    const double b = sxy.value() / Sxx;
-    if (!(Sxx > 0.0) || !std::isfinite(Sxx) || !std::isfinite(b))
-        return line;
-    double moves = 0.0;
-    for (std::int64_t i = 1; i <= n; ++i) {
-        const double u = dx(i), v = dy(i);
-        moves += std::fabs(u) * EY_(i) + std::fabs(v - 2.0 * b * u) * EX_(i);
-    }
-    const double slopeRounding = moves / Sxx + UnitRoundoff * (8.0 * std::fabs(b) + 4.0 * products / Sxx);
-    // Scaled slopes and intercepts in the units given.
-    const auto slopeAsGiven = [&](double s) { return std::ldexp(s, sx - sy); };
-    const auto interceptAsGiven = [&](double a) { return std::ldexp(a, -sy); };
-    line.slope = slopeAsGiven(b);
-    line.slopeRounding = slopeAsGiven(slopeRounding);
-    line.meanX = std::ldexp(mx + cx, -sx);
-    for (std::int64_t i = 1; i <= n && !line.values.empty(); ++i) {
-        const double u = dx(i), v = dy(i);
-        const double bound = EY_(i) + std::fabs(b) * EX_(i) + slopeRounding * std::fabs(u)
-                             + UnitRoundoff * (2.0 * std::fabs(v) + 3.0 * std::fabs(b * u));
-        line.values.add(v - b * u, bound);
-    }
-    // A slope that does not stand clear of its rounding makes a certain
-    // line only of points whose y are one value.
-    const RoundingInterval flat = valuesWithin(n, Y_, EY_);
-    if (line.values.empty() || !(std::fabs(b) > slopeRounding || !flat.empty()))
-        return line;
+    std::size_t size() const { return std::min(x.size(), y.size()); }
+    double xRounding(std::size_t k) const { return ex.empty() ? readingOf(x[k], power) : ex[k]; }
+    double yRounding(std::size_t k) const { return ey.empty() ? readingOf(y[k], power) : ey[k]; }
+};
 
-    // The line: the decimals the intervals define, in the data's units; an
-    // intercept the shortest decimal within its interval (where the
-    // interval does not define it, the caller says how open it is), or the
-    // middle of the interval where it holds none.
-    double largestTerms = 0.0;
-    for (std::int64_t i = 1; i <= n; ++i)
-        largestTerms = std::max(largestTerms, std::fabs(Y_(i)) + std::fabs(b * X_(i)));
-    // The intercept among `scaled`, defined by `all` (the intercepts of
-    // every slope within rounding).
-    const auto shortestIntercept = [&](const RoundingInterval& scaled, const RoundingInterval& all) {
-        const auto inData = [&](double v) { return std::ldexp(v, -sy - decimalsPower); };
-        const auto fromData = [&](double v) { return std::ldexp(v, sy + decimalsPower); };
-        const double defined = fromData(definedDecimalWithin(inData(all.low), inData(all.high), inData(largestTerms)));
-        line.interceptDefined = scaled.holds(defined);
-        if (line.interceptDefined)
-            return defined;
-        const double a = fromData(shortestDecimalWithin(inData(scaled.low), inData(scaled.high)));
-        return scaled.holds(a) ? a : std::midpoint(scaled.low, scaled.high);
-    };
-    const auto setLine = [&](double slope, RoundingInterval slopes, double intercept, RoundingInterval intercepts) {
-        line.exact = true;
-        line.lineSlope = slopeAsGiven(slope);
-        line.slopes = {slopeAsGiven(slopes.low), slopeAsGiven(slopes.high)};
-        line.lineIntercept = interceptAsGiven(intercept);
-        line.intercepts = {interceptAsGiven(intercepts.low), interceptAsGiven(intercepts.high)};
-    };
-    if (!flat.empty()) {
-        line.decimalSlope = true;
-        setLine(0.0, {0.0, 0.0}, shortestIntercept(flat, flat), flat);
-        return line;
-    }
-    // The intercept y_i - beta x_i of point i, formed with one rounding,
-    // and how far rounding can have moved it: the point's as read, the
-    // forming's, and that of beta itself when it is the double nearest a
-    // decimal.
-    const auto interceptOf = [&](std::int64_t i, double beta, bool decimal) {
-        const double v = std::fma(-beta, X_(i), Y_(i));
-        const double bound = EY_(i) + std::fabs(beta) * EX_(i)
-                             + UnitRoundoff * ((decimal ? std::fabs(beta * X_(i)) : 0.0) + std::fabs(v));
-        return std::pair{v, bound};
-    };
-    // The intercepts within rounding of every point for the slope beta.
-    const auto interceptsFor = [&](double beta, bool decimal) {
-        RoundingInterval r;
-        for (std::int64_t i = 1; i <= n && !r.empty(); ++i) {
-            const auto [v, bound] = interceptOf(i, beta, decimal);
-            r.add(v, bound);
-        }
-        return r;
-    };
-    const double slopeWidth = slopeAsGiven(2.0 * slopeRounding);
-    for (const ShortDecimal& candidate :
-         shortDecimalsWithin(slopeAsGiven(b - slopeRounding), slopeAsGiven(b + slopeRounding), 8)) {
-        if (!(candidate.unit >= DecimalEvidence * slopeWidth))
-            break;
-        const double scaled = std::ldexp(candidate.value, sy - sx);
-        const RoundingInterval a = interceptsFor(scaled, true);
-        if (a.empty())
-            continue;
-        line.decimalSlope = true;
-        setLine(scaled, {scaled, scaled}, shortestIntercept(a, a), a);
-        return line;
-    }
-    // No decimal slope. The test above allowed each residual the slope's
-    // rounding over its own distance from the mean of x, apart from the
-    // others; whether one line passes within rounding of every point is
-    // decided by the slopes themselves: the intercepts for slope beta spread
-    // by g(beta) = max(v_i - B_i) - min(v_i + B_i), convex in beta, and
-    // the points lie on a line where g <= 0 for a beta within the slope's
-    // rounding of b (a point far from the others leaves the near ones that
-    // scatter no line, though it makes the slope's rounding large).
-    const auto spreadFor = [&](double beta) {
-        double low = -std::numeric_limits<double>::infinity(), high = std::numeric_limits<double>::infinity();
-        for (std::int64_t i = 1; i <= n; ++i) {
-            const auto [v, bound] = interceptOf(i, beta, false);
-            low = std::max(low, v - bound);
-            high = std::min(high, v + bound);
-        }
-        return low - high;
-    };
-    double lo = b - 2.0 * slopeRounding, hi = b + 2.0 * slopeRounding, best = b;
-    double bestSpread = spreadFor(b);
-    // Golden-section search of the convex g down to neighbouring doubles.
-    constexpr double Ratio = 0.3819660112501051;
-    for (int k = 0; k < 200 && bestSpread > 0; ++k) {
-        const double m1 = lo + Ratio * (hi - lo), m2 = hi - Ratio * (hi - lo);
-        if (!(lo < m1 && m1 < m2 && m2 < hi))
-            break;
-        const double g1 = spreadFor(m1), g2 = spreadFor(m2);
-        if (g1 <= g2)
-            hi = m2;
-        else
-            lo = m1;
-        if (std::min(g1, g2) < bestSpread) {
-            bestSpread = std::min(g1, g2);
-            best = g1 <= g2 ? m1 : m2;
-        }
-    }
-    if (bestSpread > 0)
-        return line;
-    // The slopes of lines within rounding of every point, [low, high]
-    // about the best (bisection of the convex g), and the intercepts they
-    // have: the exact line's lies among them.
-    const auto edge = [&](double outside, double inside) {
-        if (spreadFor(outside) <= 0)
-            return outside;
-        for (int k = 0; k < 200; ++k) {
-            const double middle = std::midpoint(outside, inside);
-            if (middle == outside || middle == inside)
-                break;
-            (spreadFor(middle) <= 0 ? inside : outside) = middle;
-        }
-        return inside;
-    };
-    const double low = edge(b - 2.0 * slopeRounding, best), high = edge(b + 2.0 * slopeRounding, best);
-    // The line is the least-squares one where it lies within rounding of
-    // every point, else the one that fits best.
-    const double slope = low <= b && b <= high && spreadFor(b) <= 0 ? b : best;
-    const RoundingInterval at = interceptsFor(slope, false);
-    RoundingInterval a = at;
-    for (double beta : {low, high}) {
-        const RoundingInterval more = interceptsFor(beta, false);
-        if (!more.empty())
-            a = {std::min(a.low, more.low), std::max(a.high, more.high)};
-    }
-    setLine(slope, {low, high}, shortestIntercept(at, a), a);
-    return line;
-}
+// The line of the points.
+LineWithinRounding lineWithinRounding(const RoundedPoints& points);
 
-// The line of y(1..n) on x(1..n), data as read times 2^decimalsPower.
+// The line of y(1..n) on x(1..n), data as read times 2^power.
 inline LineWithinRounding lineWithinRounding(const BoundedArray<double>& x, const BoundedArray<double>& y,
-                                             std::int64_t n, int decimalsPower = 0)
+                                             std::int64_t n, int power = 0)
 {
-    const auto at = [](const BoundedArray<double>& a) {
-        return [&a](std::int64_t i) { return a(static_cast<std::int32_t>(i)); };
+    const auto values = [n](const BoundedArray<double>& a) {
+        if (n < 1)
+            return std::span<const double>();
+        a.requireRange(1, static_cast<std::int32_t>(n));
+        return std::span<const double>(&a(1), static_cast<std::size_t>(n));
     };
-    const auto reading = [decimalsPower](const BoundedArray<double>& a) {
-        return [&a, decimalsPower](std::int64_t i) { return readingOf(a(static_cast<std::int32_t>(i)), decimalsPower); };
-    };
-    return lineWithinRounding(n, at(x), at(y), reading(x), reading(y), decimalsPower);
+    return lineWithinRounding(RoundedPoints{values(x), values(y), {}, {}, power});
 }
+
+// The rounding of each difference a[k] - b[k] of two columns as read
+// (times 2^power): the ex or ey of points whose coordinates are such
+// differences.
+std::vector<double> differenceRoundings(std::span<const double> a, std::span<const double> b, int power = 0);
 
 // The outcome of a test whose spread is zero within rounding: the data
 // decide it. A difference (of a mean from the value tested, of an

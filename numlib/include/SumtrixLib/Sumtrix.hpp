@@ -25,6 +25,7 @@
 #include <variant>
 #include <vector>
 
+#include "SumtrixLib/AccurateLine.hpp"
 #include "SumtrixLib/BoundedArray.hpp"
 #include "SumtrixLib/Format.hpp"
 #include "SumtrixLib/MethodTable.hpp"
@@ -817,39 +818,19 @@ void medianFitThroughPoints(Sumtrix& lib, const BoundedArray<double>& x, const B
                             std::int32_t ndata, double& a, double& b, double& abdev, double& chisq,
                             std::vector<std::int32_t>& onLine);
 
-// The unweighted least-squares line of y on x to more than a double's
-// digits: it passes through the means of x and y, each a double and what
-// its rounding left (compensated sums), with the slope b + bRest, bRest the
-// least-squares correction of the rounded slope (sum e dx / Sxx of its
-// residuals e). Residuals formed from it keep their digits where
-// y - (a + b x), with a and b rounded to doubles, carries their rounding: a
-// steep line far from zero, whose intercept near 1e14 is a double only to
-// 0.008, or a point far from the others, which turns the rounded slope by a
-// unit of 1e-16 about means 1e12 away from the near points.
-struct LeastSquaresLine {
-    double mx = 0, mxRest = 0, my = 0, myRest = 0, b = 0, bRest = 0;
-    // y - (a + b x) of the exact line, to about a unit of its last place.
-    double residual(double x, double y) const;
-    // The intercept and the slope rounded to doubles.
-    double intercept() const;
-    double slope() const { return b + bRest; }
-};
-// The line of y(first..last) on x(first..last); the checked arithmetic of
-// the library (a sum beyond the double range fails). Sxx of 0 fails.
-LeastSquaresLine leastSquaresLine(const BoundedArray<double>& x, const BoundedArray<double>& y, std::int32_t first,
-                                  std::int32_t last);
-
 // STAT_Residue of a line that passes through the points onLine (indices
 // 1..n, in any order; one outside fails with a subscript error), such as
 // the median line: as in exact arithmetic, their fitted value is their y
 // and their residue 0, not the rounding of y - (b0 + b1 x) with either
 // sign, and their diagnostics and normal scores follow from that. Residues
 // that differ by the rounding of such a line alone are tied in the normal
-// scores, and a point whose removal leaves the others on a line within
-// their rounding has the deleted residual and DFFITS of q = 0 (0), not
-// those of the rounding of that line's sum of squares. A least-squares
-// line given `exactly` has its residues, and its fitted values y less
-// them, from that (LeastSquaresLine::residual).
+// scores. A point whose removal leaves the others on a line within their
+// rounding has q = 0: off that line its deleted residual and DFFITS are
+// infinite (with the sign of its residue), on it they are 0, never those of
+// the rounding of that line's sum of squares. A least-squares line given
+// `exactly` has its residues, and its fitted values y less them, from that
+// (LeastSquaresLine::residual), and the q of a point that takes most of
+// the sum of squares from the line fitted without it.
 void residueThroughPoints(Sumtrix& lib, std::span<const std::int32_t> onLine, double b0, double b1,
                           const BoundedArray<double>& x, const BoundedArray<double>& y, double VarX, double MeanX,
                           double MeanY, std::int32_t n, double& MSE, BoundedArray<double>& Deviation,
