@@ -7,6 +7,7 @@
 #include "SumtrixLib/Runtime.hpp"
 #include "SumtrixLib/Sumtrix.hpp"
 #include "core/data_sheet.hpp"
+#include "core/evaluation/normality_test.hpp"
 #include "core/kve_code.hpp"
 #include "core/plot_points.hpp"
 #include "core/sumtrix_instance.hpp"
@@ -28,20 +29,11 @@ QString pattern(double value, const char* format)
 }
 
 // The Shapiro-Wilk p-value of the values, ten characters wide with five
-// decimals; 1 when the test cannot be computed (fewer than 3 values, all
-// equal).
+// decimals: the report's, "n/a" where the report has none (fewer than 3
+// values, one value within rounding, a range below the test's smallest).
 QString normalityP(const std::vector<double>& values)
 {
-    const auto n = static_cast<std::int32_t>(values.size());
-    SumtrixLib::BoundedArray<double> data(0, n);
-    for (std::int32_t i = 1; i <= n; ++i)
-        data(i) = values[static_cast<std::size_t>(i - 1)];
-    SumtrixLib::BoundedArray<double> a(0, n);
-    bool init = false;
-    double w = 0;
-    double p = 1;
-    std::int32_t fault = 0;
-    sumtrix().STAT_ShapiroWilk(init, data, n, n, n, a, w, p, fault);
+    double p = shapiroWilkOfValues(sumtrix(), values).second;
     std::int16_t right = SumtrixLib::AlignRight;
     return KVECode::FormatFixedWidth(p, 10, 5, right, true);
 }

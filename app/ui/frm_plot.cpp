@@ -12,6 +12,7 @@
 #include <exception>
 #include <iterator>
 #include <stdexcept>
+#include <vector>
 
 #include "charts/chart_view.hpp"
 #include "ui/caption_fit.hpp"
@@ -116,7 +117,7 @@ frmPlot::frmPlot(QWidget* parent)
     HScroll1 = makeScrollBar(this, "HScroll1", 3480, 7800);
     btnInfo = new QPushButton(QStringLiteral("..."), this);
     btnInfo->setObjectName(QStringLiteral("btnInfo"));
-    btnInfo->setGeometry(twips(4440), twips(7800), twips(800), twips(300));
+    btnInfo->setGeometry(twips(InfoButtonLeft), twips(7800), twips(800), twips(300));
     btnInfo->hide();
     const struct {
         QPushButton*& button;
@@ -139,7 +140,12 @@ frmPlot::frmPlot(QWidget* parent)
         p.button->setGeometry(twips(p.left), twips(7680), twips(400), twips(400));
     }
 
+    HScroll1->setToolTip(QStringLiteral("Marker style"));
+    HScroll2->setToolTip(QStringLiteral("Marker size"));
+    // A page of the style bar is one style: its thumb is a small block
+    // that shows which of the fifteen styles is set.
     HScroll1->setRange(0, 14);
+    HScroll1->setPageStep(1);
     HScroll2->setRange(10, 500);
     HScroll2->setSingleStep(10);
     HScroll2->setPageStep(10);
@@ -184,11 +190,32 @@ void frmPlot::fitCaptions()
     for (QPushButton* box : {Check2, Check7, Check3, Check8, Check5, Check6, Check4, Check1, btnInfo})
         widenToCaption(box);
     const int gap = twips(40);
-    flowRow({Check2, Check7, Check3, Check8, HScroll2}, gap);
-    flowRow({Check5, Check6, Check4, Check1, HScroll1, btnInfo}, gap);
+    flowRow({Check2, Check7, Check3, Check8}, gap);
+    flowRow({Check5, Check6, Check4, Check1}, gap);
+    // The marker bars set a value of the points; they scroll nothing. Set
+    // apart from the boxes, one below the other, and long enough for the
+    // thumb to show where it stands, they do not read as the arrows of a
+    // strip with more boxes behind them.
+    const int barsLeft = std::max({Check8->geometry().right() + 1 + twips(MarkerBarGap),
+                                   Check1->geometry().right() + 1 + twips(MarkerBarGap), twips(MarkerBarLeft)});
+    for (QScrollBar* bar : {HScroll2, HScroll1})
+        bar->setGeometry(barsLeft, bar->y(), twips(MarkerBarWidth), bar->height());
+    // The information button, where a builder shows it, follows what is
+    // shown of its row (the histograms hide the bars), from its own place.
+    btnInfo->move(twips(InfoButtonLeft), btnInfo->y());
+    if (!btnInfo->isHidden()) {
+        std::vector<QWidget*> lower{Check5, Check6, Check4, Check1};
+        if (!HScroll1->isHidden())
+            lower.push_back(HScroll1);
+        lower.push_back(btnInfo);
+        flowRow(lower, gap);
+    }
     // The picture buttons keep to the right: the window is at least as wide
     // as keeps them clear of the rows.
-    const int rowsEnd = std::max(HScroll2->geometry().right(), btnInfo->geometry().right()) + gap;
+    int rowsEnd = std::max(Check8->geometry().right(), Check1->geometry().right()) + gap;
+    for (QWidget* control : std::initializer_list<QWidget*>{HScroll2, HScroll1, btnInfo})
+        if (!control->isHidden())
+            rowsEnd = std::max(rowsEnd, control->geometry().right() + gap);
     const int width = std::max(twips(MinOuterWidth - FrameWidth), rowsEnd + twips(2710 - FrameWidth));
     setMinimumSize(width, twips(MinOuterHeight - FrameHeight));
 }

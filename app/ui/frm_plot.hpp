@@ -106,6 +106,13 @@ public:
     static constexpr int MinOuterHeight = 8750;
     static constexpr int FrameWidth = 120;
     static constexpr int FrameHeight = 570;
+    // The information button's left where nothing before it pushes it on;
+    // the marker bars' least left, their gap after the style boxes and
+    // their width, in twips.
+    static constexpr int InfoButtonLeft = 4440;
+    static constexpr int MarkerBarLeft = 3600;
+    static constexpr int MarkerBarGap = 160;
+    static constexpr int MarkerBarWidth = 1800;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "SumtrixLib/Rounding.hpp"
 #include "SumtrixLib/Sumtrix.hpp"
 #include "core/evaluation/evaluation_context.hpp"
 #include "core/report_text.hpp"
@@ -44,6 +45,19 @@ std::pair<double, double> shapiroWilk(SumtrixLib::Sumtrix& lib, const BoundedArr
         && iFault != 0 && iFault != 2)
         SW = ProbSW = NotComputed;
     return {SW, ProbSW};
+}
+
+std::pair<double, double> shapiroWilkOfValues(SumtrixLib::Sumtrix& lib, const std::vector<double>& values)
+{
+    const auto n = static_cast<std::int32_t>(values.size());
+    BoundedArray<double> data(0, n);
+    for (std::int32_t i = 1; i <= n; ++i)
+        data(i) = values[static_cast<std::size_t>(i - 1)];
+    const SumtrixLib::PowerOfTwoScale scale = SumtrixLib::PowerOfTwoScale::forSums({&data}, n);
+    scale.apply(data);
+    const bool spread = !SumtrixLib::oneValueWithinRounding(data, n, scale.power);
+    BoundedArray<double> a(0, n);
+    return shapiroWilk(lib, data, n, a, spread, scale);
 }
 
 QString NormalityTest(SumtrixLib::Sumtrix& lib, const BoundedArray<double>& w, std::int32_t n, std::int16_t iTest,

@@ -27,6 +27,13 @@ std::pair<double, double> shapiroWilk(SumtrixLib::Sumtrix& lib, const SumtrixLib
                                       std::int32_t n, SumtrixLib::BoundedArray<double>& a, bool spread = true,
                                       SumtrixLib::PowerOfTwoScale scale = {});
 
+// Shapiro-Wilk's W and its probability for values as read, in any order,
+// decided as for a column of the report's data (scaled for its sums, one
+// value within rounding, the test's smallest range as read), so that a chart
+// that prints the test beside the report gives its figure or "n/a" where the
+// report does.
+std::pair<double, double> shapiroWilkOfValues(SumtrixLib::Sumtrix& lib, const std::vector<double>& values);
+
 // The block for w(1..n) (element 0 unused), CR LF line ends; it ends with
 // its closing "!! These calculations were [not ]adjusted for Normal
 // distribution !!" line, without a line break after it and whatever the

@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
+#include <string>
 #include <tuple>
 
 #include "SumtrixLib/Runtime.hpp"
 #include "support/runtime_errors.hpp"
 #include "core/histogram.hpp"
+#include "section_run.hpp"
 
 namespace {
 
@@ -153,14 +156,69 @@ TEST(Histogram, NormalityFootnote)
     const QString both = computeHistogram(plotOf(x, x, 4))->footnote;
     EXPECT_EQ(both, QStringLiteral("P(X ~ Normal) =    0.90343 and P(Y ~ Normal) =    0.90343"));
     // The test cannot be computed for all values equal or fewer than 3:
-    // the p-value stays 1.
+    // no p-value, as in the report.
     for (const std::vector<double>& v : {std::vector<double>{5, 5, 5, 5}, std::vector<double>{1, 2}})
         EXPECT_EQ(computeHistogram(plotOf(v, v, 2, true, false))->footnote,
-                  QStringLiteral("P(X ~ Normal) =    1.00000"));
+                  QStringLiteral("P(X ~ Normal) =        n/a"));
     // The caller's values are left as they were.
     HistogramPlot p = plotOf({3, 1, 2}, {9, 8, 7}, 2);
     computeHistogram(p);
     EXPECT_EQ(p.x, (std::vector<double>{3, 1, 2}));
+}
+
+TEST(Histogram, NormalityFootnoteTakesTheReportsDecision)
+{
+    // The crop-yield sample's 24 used rows, tenfold smaller, times a
+    // factor: the footnote of the histogram of X and Y and the report's
+    // Shapiro-Wilk lines print the same p-values, or both "n/a". At 1 the
+    // p-values are scipy.stats.shapiro's (X 0.922691, Y 0.901844); below a
+    // range of 1e-19 as read the test has none.
+    const std::vector<std::pair<double, double>> sample = {
+        {0.562, 0.594}, {0.620, 0.645}, {0.485, 0.441}, {0.740, 0.740}, {0.620, 0.585}, {0.815, 0.862},
+        {0.390, 0.352}, {0.510, 0.585}, {0.705, 0.671}, {0.920, 0.894}, {0.675, 0.718}, {0.430, 0.496},
+        {0.860, 0.821}, {0.595, 0.612}, {0.645, 0.688}, {0.335, 0.318}, {0.725, 0.766}, {0.540, 0.503},
+        {0.895, 0.931}, {0.460, 0.441}, {0.690, 0.655}, {0.525, 0.570}, {0.765, 0.792}, {0.830, 0.805}};
+    struct Case {
+        const char* name;
+        double factor;
+        const char* p;   // the footnote's p-value of X and of Y
+    };
+    const Case cases[] = {
+        {"ordinary data", 1, "   0.92269|   0.90184"},
+        {"near 1e-18, ranges 5.9e-19 and 6.1e-19", 1e-18, "   0.92269|   0.90184"},
+        {"near 1e-20, ranges below 1e-19", 1e-20, "       n/a|       n/a"},
+        {"subnormal", 1e-320, "       n/a|       n/a"},
+        {"near 1e300", 1e300, "   0.92269|   0.90184"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> x, y;
+        std::vector<std::string> texts;
+        for (const auto& [xi, yi] : sample) {
+            x.push_back(xi * c.factor);
+            y.push_back(yi * c.factor);
+            // The double itself, as a dataset stores it.
+            for (const double v : {x.back(), y.back()}) {
+                char cell[40];
+                std::snprintf(cell, sizeof cell, "%.17g", v);
+                texts.emplace_back(cell);
+            }
+        }
+        const QStringList p = QString::fromLatin1(c.p).split(QLatin1Char('|'));
+        EXPECT_EQ(computeHistogram(plotOf(x, y, 4))->footnote,
+                  QStringLiteral("P(X ~ Normal) = ") + p[0] + QStringLiteral(" and P(Y ~ Normal) = ") + p[1]);
+
+        std::vector<sectiontest::Row> rows;
+        for (std::size_t i = 0; i < sample.size(); ++i)
+            rows.push_back({texts[2 * i].c_str(), texts[2 * i + 1].c_str()});
+        const QString report =
+            sectiontest::report(rows, [](EvaluationSettings& s) { s.sections.distribution = true; });
+        for (qsizetype k = 0; k < 2; ++k) {
+            const QString line = sectiontest::lineOf(report, QStringLiteral("SW's W-value for normality for ")
+                                                                 + QLatin1String(k == 0 ? "X" : "Y"));
+            EXPECT_TRUE(line.endsWith(QLatin1Char('(') + p[k] + QLatin1Char(')'))) << line.toStdString();
+        }
+    }
 }
 
 TEST(Histogram, BuilderErrors)

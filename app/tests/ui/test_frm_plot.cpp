@@ -4,17 +4,23 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
 #include <QImageReader>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <functional>
 #include <random>
 
 #include "SumtrixLib/Runtime.hpp"
@@ -168,12 +174,16 @@ TEST_F(FrmPlotTest, LayoutAtTheSmallestSizeAndLarger)
         }
         EXPECT_NEAR(control->y(), twips(p.top), 1) << p.name;
     }
+    // Each control the window shows follows the one before it on its row
+    // (the information button is hidden on an XY chart).
     for (const char* row : {"Check2 Check7 Check3 Check8 HScroll2", "Check5 Check6 Check4 Check1 HScroll1 btnInfo"}) {
-        const QList<QByteArray> names = QByteArray(row).split(' ');
-        for (qsizetype i = 1; i < names.size(); ++i)
-            EXPECT_GT(child<QWidget>(window, names[i].constData())->x(),
-                      child<QWidget>(window, names[i - 1].constData())->geometry().right())
-                << names[i].constData();
+        QList<QWidget*> shown;
+        for (const QByteArray& name : QByteArray(row).split(' '))
+            if (QWidget* control = child<QWidget>(window, name.constData()); control->isVisibleTo(window))
+                shown << control;
+        EXPECT_EQ(shown.size(), 5);
+        for (qsizetype i = 1; i < shown.size(); ++i)
+            EXPECT_GT(shown[i]->x(), shown[i - 1]->geometry().right()) << shown[i]->objectName().toStdString();
     }
     EXPECT_NEAR(window->chart()->width(), twips(7810), 1);
     EXPECT_NEAR(window->chart()->height(), twips(7220), 1);
@@ -186,6 +196,110 @@ TEST_F(FrmPlotTest, LayoutAtTheSmallestSizeAndLarger)
     EXPECT_NEAR(child<QWidget>(window, "Command1")->x(), twips(7560) + 200, 1);
     EXPECT_NEAR(child<QWidget>(window, "Check5")->y(), twips(7800) + 100, 1);
     EXPECT_NEAR(child<QWidget>(window, "Check5")->x(), twips(120), 1);
+}
+
+TEST_F(FrmPlotTest, EveryStyleBoxShowsAtTheOpeningSize)
+{
+    // The chart windows with the rows of style boxes, at the size they open
+    // at (the same on every screen), in the default font and a larger one:
+    // every box the builder leaves shown lies whole inside the window and
+    // clear of every other control, and the marker bars, where shown, do
+    // not read as the scroll arrows of a strip of boxes: they stand apart
+    // from the boxes and their thumb has room to show where it stands.
+    struct Case {
+        const char* name;
+        std::function<frmPlot*()> build;
+        int pointSize;            // 0: the default font
+        int boxes;                // style boxes shown
+        bool bars;                // the marker bars shown
+    };
+    const auto histogram = [] {
+        HistogramPlot plot;
+        plot.x = {1, 2, 3, 5, 8};
+        plot.y = {2, 3, 5, 7, 11};
+        plot.Bins = 3;
+        return frmMain::CreateHistogramPlot(plot);
+    };
+    const auto xy = [] { return frmMain::CreateXYPlot(runPlot(60)); };
+    const Case cases[] = {
+        {"XY chart", xy, 0, 8, true},
+        {"histogram", histogram, 0, 7, false},
+        {"XY chart, 14 pt", xy, 14, 8, true},
+        {"histogram, 14 pt", histogram, 14, 7, false},
+    };
+    const QFont font = QApplication::font();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFont larger = font;
+        if (c.pointSize > 0)
+            larger.setPointSize(c.pointSize);
+        QApplication::setFont(larger);
+        frmPlot* window = c.build();
+        QApplication::processEvents();
+        ASSERT_TRUE(window->isVisible());
+
+        QList<QWidget*> shown;
+        for (QWidget* control : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (control->isVisibleTo(window))
+                shown << control;
+        QList<QPushButton*> boxes;
+        for (QPushButton* box : window->findChildren<QPushButton*>(QRegularExpression(QStringLiteral("^Check\\d$"))))
+            if (box->isVisibleTo(window))
+                boxes << box;
+        EXPECT_EQ(boxes.size(), c.boxes);
+        int boxGap = 0;            // the widest gap between neighbouring boxes of a row
+        for (QPushButton* box : boxes) {
+            EXPECT_TRUE(window->rect().contains(box->geometry())) << box->objectName().toStdString();
+            for (QWidget* other : shown) {
+                if (other != box) {
+                    EXPECT_FALSE(box->geometry().intersects(other->geometry()))
+                        << box->objectName().toStdString() << " " << other->objectName().toStdString();
+                }
+            }
+            int next = INT_MAX;
+            for (QPushButton* after : boxes)
+                if (after->y() == box->y() && after->x() > box->x())
+                    next = std::min(next, after->x() - box->geometry().right() - 1);
+            if (next != INT_MAX)
+                boxGap = std::max(boxGap, next);
+        }
+
+        const QList<QScrollBar*> bars{window->sizeScrollBar(), window->styleScrollBar()};
+        for (QScrollBar* bar : bars) {
+            EXPECT_EQ(bar->isVisibleTo(window), c.bars);
+            if (!bar->isVisibleTo(window))
+                continue;
+            const std::string name = bar->objectName().toStdString();
+            EXPECT_TRUE(window->rect().contains(bar->geometry())) << name;
+            EXPECT_FALSE(bar->toolTip().isEmpty()) << name;
+            for (QWidget* other : shown) {
+                if (other == bar)
+                    continue;
+                EXPECT_FALSE(bar->geometry().intersects(other->geometry())) << name << " " << other->objectName().toStdString();
+                // Well apart from the last box of its row.
+                if (boxes.contains(other) && other->y() == bar->y() && other->x() < bar->x()) {
+                    EXPECT_GE(bar->x() - other->geometry().right() - 1, 2 * boxGap + 4) << name;
+                }
+            }
+            QStyleOptionSlider option;
+            option.initFrom(bar);
+            option.subControls = QStyle::SC_All;
+            option.orientation = Qt::Horizontal;
+            option.state |= QStyle::State_Horizontal;
+            option.minimum = bar->minimum();
+            option.maximum = bar->maximum();
+            option.sliderPosition = bar->sliderPosition();
+            option.sliderValue = bar->value();
+            option.singleStep = bar->singleStep();
+            option.pageStep = bar->pageStep();
+            const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
+            const QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+            EXPECT_LE(3 * thumb.width(), groove.width()) << name << ": thumb " << thumb.width() << " of " << groove.width();
+        }
+        window->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QApplication::setFont(font);
 }
 
 TEST_F(FrmPlotTest, StyleBoxesAndScrollBars)
