@@ -427,13 +427,14 @@ void fitMedianLine(Sumtrix& lib, const BoundedArray<double>& x, const BoundedArr
     lib.STAT_rofunc(bb, xt, yt, arr, aa, abdevt, ndata);
     std::optional<MedianLine> line;
     // The minimum is a line through two points, p and q. Three or more
-    // points on it, judged on the data as read, are points on one line
-    // within their rounding, typed on a line of few digits more often than
-    // not, and the optimum is one only within rounding: every two of them
-    // give a line as good, and the slope of the shifted data carries the
-    // rounding of the means (a typed line near 1e7 beside a point a million
-    // off it gave the intercept 0.13186 for 0.13). The line is the one the
-    // points define (lineWithinRounding), at every magnitude of x.
+    // points on it, judged on the data as read, may be points typed on a
+    // line of few digits, and the optimum is then one only within
+    // rounding: every two of them give a line as good, and the slope of the
+    // shifted data carries the rounding of the means (a typed line near 1e7
+    // beside a point a million off it gave the intercept 0.13186 for
+    // 0.13). Where they lie on one line within their rounding whose slope
+    // is a decimal they define (lineWithinRounding), the line is that one,
+    // at every magnitude of x.
     const LadDescent asRead(x, y, ndata, x, y);
     const std::vector<std::int32_t> on = asRead.pointsOn(asRead.through(best.p, best.q));
     if (on.size() >= 3) {
@@ -443,7 +444,7 @@ void fitMedianLine(Sumtrix& lib, const BoundedArray<double>& x, const BoundedArr
             oy.push_back(y(i));
         }
         const LineWithinRounding typed = lineWithinRounding(RoundedPoints{.x = ox, .y = oy});
-        if (typed.exact) {
+        if (typed.exact && typed.decimalSlope) {
             bb = typed.lineSlope;
             line.emplace(x, y, ndata, bb, typed.lineIntercept, nullptr);
         }

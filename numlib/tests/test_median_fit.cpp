@@ -363,9 +363,12 @@ TEST(MedianFit, ALineTypedBesideAnOutlierIsItsOwnLineAtEveryMagnitude)
     // rounding, and the line through two of them as read (or from data
     // shifted by their means) carried their rounding, 0.13186 for 0.13 near
     // 1e7 and 476.97 near 1e10. The line is the one the decimals define at
-    // every magnitude of X, with the nine points on it.
+    // every magnitude of X where they define its slope, with the nine
+    // points on it. (Near 1e12, Y of two decimals as read resolve the
+    // slope only to 1e-4, which no longer defines 0.8: the line is then the
+    // optimum of the doubles.)
     Sumtrix s;
-    for (const double start : {1.0, 1e5 + 1, 1e7 + 1, 1e8, 1e8 + 1, 1e10, 1e12}) {
+    for (const double start : {1.0, 1e5 + 1, 1e7 + 1, 1e8, 1e8 + 1, 1e10, 1e11}) {
         std::vector<double> x, y;
         for (int k = 0; k < 10; ++k) {
             x.push_back(start + k);
