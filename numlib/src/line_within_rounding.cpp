@@ -408,7 +408,7 @@ LineWithinRounding lineWithinRounding(const RoundedPoints& points)
     if (line.vertical || n < 2)
         return line;
 
-    // 1.
+    // 1. The points, scaled where their squares need it.
     double largestX = 0.0, largestY = 0.0;
     for (std::size_t k = 0; k < n; ++k) {
         largestX = std::max(largestX, std::fabs(points.x[k]));
@@ -418,7 +418,7 @@ LineWithinRounding lineWithinRounding(const RoundedPoints& points)
         return line;
     const ScaledPoints p(points, sumScaleFor(largestX), sumScaleFor(largestY));
 
-    // 2.
+    // 2. The least-squares slope and its rounding.
     const std::optional<FittedSlope> fit = fitWithRounding(p);
     if (!fit)
         return line;
@@ -427,8 +427,9 @@ LineWithinRounding lineWithinRounding(const RoundedPoints& points)
     line.slopeRounding = p.slopeAsGiven(slopeRounding);
     line.meanX = p.xAsGiven(fit->ls.mx.value + fit->ls.mx.rest);
 
-    // 3. A slope that does not stand clear of its rounding makes a certain
-    // line only of points whose y are one value.
+    // 3. The residuals about the means. A slope that does not stand clear
+    // of its rounding makes a certain line only of points whose y are one
+    // value.
     line.values = residualsAboutTheMeans(p, *fit);
     RoundingInterval flat;
     for (std::size_t k = 0; k < n && !flat.empty(); ++k)
@@ -450,12 +451,12 @@ LineWithinRounding lineWithinRounding(const RoundedPoints& points)
         line.intercepts = {p.interceptAsGiven(found.intercepts.low), p.interceptAsGiven(found.intercepts.high)};
     };
 
-    // 4.
+    // 4. A flat line.
     if (!flat.empty()) {
         setLine({0.0, {0.0, 0.0}, flat, flat, true});
         return line;
     }
-    // 5., else 6.
+    // 5. A decimal slope, else 6. a slope found by search; 7. in setLine.
     std::optional<LineFound> found = decimalSlope(p, b, slopeRounding);
     if (!found)
         found = searchedSlope(p, b, slopeRounding);
