@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -139,6 +140,9 @@ double residueRounding(double x, double y, double b, double fitted, double e)
 struct WithoutPoint {
     bool onALine = false;
     double SSE = NaN;
+    // Of the others' own line, with `residualSum`: their Sxx and the
+    // point's residual from that line (its deleted residual).
+    double Sxx = NaN, deletedResidual = NaN;
 };
 
 template <class In>
@@ -165,6 +169,8 @@ WithoutPoint withoutPoint(In x, In y, std::int32_t n, std::int32_t i, bool resid
             squares.add(checkedMul(e, e));
         }
         w.SSE = squares.value();
+        w.Sxx = line.Sxx;
+        w.deletedResidual = line.residual(x(i), y(i));
     } catch (const RuntimeError&) {
     }
     return w;
@@ -188,6 +194,14 @@ WithoutPoint withoutPoint(In x, In y, std::int32_t n, std::int32_t i, bool resid
 // - otherwise, of a least-squares line given `exactly`, q is (1 - h) times
 //   the residual sum of squares of the others' own line: an outlier a
 //   million times the scatter keeps the digits of its deleted residual.
+//
+// A point far from the others (leverage over 1/2, at most three points)
+// of such a line has 1 - h from the others too: 1 - h is
+// (n - 1)/n Sxx' / Sxx with Sxx' the others' own, where 1 minus a leverage
+// that rounds to 1 is rounding alone. Its residue is then (1 - h) d, with
+// d its residual from the others' line, and q is (1 - h) SSE': a point at
+// 1e13 beside points near 10, whose residue is below the rounding of its
+// fitted value, keeps the digits of all its diagnostics.
 template <class In, class Out>
 void residueStatements(double b0, double b1, In x, In y, double VarX, double MeanX, double MeanY, std::int32_t n,
                        double& MSE, Out Deviation, Out Pred, Out Residue, Out SEr, Out StdtRes,
@@ -201,7 +215,6 @@ void residueStatements(double b0, double b1, In x, In y, double VarX, double Mea
 
     const double meanProduct = MeanX * MeanY;
     for (std::int32_t i = 1; i <= n; ++i) {
-        const double e = Residue(i);
         const double xi = x(i);
         // h = (c11 x + c01) x + (c01 x + c0), in the form that does not
         // cancel terms of size MeanX^2/Sxx; the distance from the mean of a
@@ -214,7 +227,20 @@ void residueStatements(double b0, double b1, In x, In y, double VarX, double Mea
         if (hi > 1.0 && zeroWithinRounding(hi - 1.0, 1.0))
             hi = 1.0;
         h(i) = hi;
-        const double omh = 1.0 - hi;
+        double omh = 1.0 - hi;
+        double e = Residue(i);
+        std::optional<WithoutPoint> w;
+        if (withinRounding && exactly && n > 3 && hi > 0.5) {
+            w = withoutPoint(x, y, n, i, true);
+            if (!w->onALine && w->Sxx > 0.0 && std::isfinite(w->deletedResidual) && std::isfinite(w->SSE)) {
+                omh = (N - 1.0) / N * (w->Sxx / exactly->Sxx);
+                e = omh * w->deletedResidual;
+                Residue(i) = e;
+                Pred(i) = y(i) - e;
+            } else {
+                w.reset();
+            }
+        }
         if (p * MSE > 0.0)
             Cook(i) = omh == 0.0 ? NaN : e * e / (p * MSE) * hi / (omh * omh);
         else
@@ -224,9 +250,9 @@ void residueStatements(double b0, double b1, In x, In y, double VarX, double Mea
         // A leverage that rounds above 1 leaves the error undefined too.
         SEr(i) = omh * MSE >= 0.0 ? std::sqrt(omh * MSE) : NaN;
         StdtRes(i) = SEr(i) > 0.0 ? e / SEr(i) : 0.0;
-        double q = omh * SSE - e * e;
+        double q = w ? omh * w->SSE : omh * SSE - e * e;
         bool infinite = false;
-        if (withinRounding && n > 3 && SSE > 0.0 && std::isfinite(e) && !(q > 0.5 * omh * SSE)
+        if (!w && withinRounding && n > 3 && SSE > 0.0 && std::isfinite(e) && !(q > 0.5 * omh * SSE)
             && !(std::fabs(e) <= residueRounding(xi, y(i), b1, Pred(i), e))) {
             const WithoutPoint w = withoutPoint(x, y, n, i, exactly != nullptr);
             if (w.onALine) {

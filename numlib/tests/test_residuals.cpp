@@ -510,3 +510,28 @@ TEST(Residue, TheDeletedResidualOfAnOutlierKeepsItsDigits)
             EXPECT_TRUE(std::isfinite(d.RStdtRes(i)) && std::fabs(d.RStdtRes(i)) < 1.0) << i;
         }
 }
+
+TEST(Residue, APointFarFromTheOthersKeepsItsDiagnostics)
+{
+    // Fourteen points near 10 scatter by 0.001 about Y = 3.25 X + 2.5; the
+    // fifteenth lies at 1e13. Its leverage is 1 - 2.275e-24: 1 - h formed
+    // as 1 minus the leverage is rounding alone, and its residue is below
+    // the rounding of its fitted value, so its studentized residuals
+    // printed 0 beside a DFFITS of -4166. Expected values: exact rational
+    // arithmetic on the doubles as read.
+    const std::vector<double> x = {1.37, 2.37, 3.37,  4.37,  5.37,  6.37,  7.37, 8.37,
+                                   9.37, 10.37, 11.37, 12.37, 13.37, 14.37, 1e13};
+    const std::vector<double> y = {6.9515,  10.2035, 13.4515, 16.7035, 19.9515, 23.2035, 26.4535,       29.7015,
+                                   32.9535, 36.2015, 39.4515, 42.7015, 45.9535, 49.2035, 32500000000002.5};
+    const Diagnostics d = leastSquaresDiagnostics(x, y, true);
+    struct Expected {
+        const char* name;
+        double value, exact;
+    };
+    for (const Expected& c : {Expected{"StdtRes", d.StdtRes(15), -0.31943828250616724},
+                              Expected{"RStdtRes", d.RStdtRes(15), -0.30811801126268534},
+                              Expected{"DFFITS", d.DFFITS(15), -204280252297.7276},
+                              Expected{"PRESS", d.PRESS(15), -219780219.7839902}})
+        EXPECT_NEAR(c.value, c.exact, 1e-9 * std::fabs(c.exact)) << c.name;
+    EXPECT_NEAR(d.h(15), 1.0, 1e-15);
+}
