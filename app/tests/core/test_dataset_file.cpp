@@ -540,6 +540,77 @@ TEST(DatasetFileRead, RowsAfterTheCountAreRefusedOnlyWhenTheyHoldAValue)
     }
 }
 
+TEST(DatasetFileRead, LineEndsOfEveryFormReadAsCrLf)
+{
+    // The sample with its CR LF line ends turned into LF, CR CR LF (a
+    // conversion made twice) and CR (older Mac programs) reads as the
+    // sample; a CR inside a quoted cell stays a character of the cell in
+    // each form. LF CR is refused, naming the line ends.
+    QFile sample(QStringLiteral(KVE_SOURCE_DIR "/examples/crop_yield.KVE"));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    QByteArray original = sample.readAll();
+    ASSERT_GT(original.indexOf("\r\nNOTES:"), 0);
+    original.insert(original.indexOf("\r\nNOTES:"), "\r\n\"two\rlines\",,,,,,");
+    original.replace("\r\nN=25\r\n", "\r\nN=26\r\n");
+    const LoadResult read = parse(original);
+    ASSERT_TRUE(read.ok()) << read.error.text.toStdString();
+    DatasetState expected;
+    applyContent(*read.content, expected);
+    ASSERT_EQ(expected.matrix.cell(1, 26).text(), QStringLiteral("two\rlines"));
+    ASSERT_FALSE(expected.notes.isEmpty());
+    struct Form { const char* name; const char* end; };
+    for (const Form& form : {Form{"LF", "\n"}, Form{"CR CR LF", "\r\r\n"}, Form{"CR", "\r"},
+                             Form{"CR CR CR LF", "\r\r\r\n"}}) {
+        QByteArray bytes = original;
+        bytes.replace("\r\n", form.end);
+        const LoadResult r = parse(bytes);
+        ASSERT_TRUE(r.ok()) << form.name << ": " << r.error.text.toStdString();
+        DatasetState state;
+        applyContent(*r.content, state);
+        EXPECT_EQ(bytesOf(formatDataset(state)), bytesOf(formatDataset(expected))) << form.name;
+    }
+    // The form is the one of the first line end: a CR file ended by a CR
+    // LF, and one whose notes hold LF line ends, read as CR files.
+    QByteArray crEnded = original;
+    crEnded.replace("\r\n", "\r");
+    crEnded.append('\n');
+    const qsizetype notesAt = original.indexOf("NOTES:");
+    const QByteArray crWithLfNotes =
+        original.left(notesAt).replace("\r\n", "\r") + original.mid(notesAt).replace("\r\n", "\n");
+    for (const QByteArray& bytes : {crEnded, crWithLfNotes}) {
+        const LoadResult r = parse(bytes);
+        ASSERT_TRUE(r.ok()) << r.error.text.toStdString();
+        DatasetState state;
+        applyContent(*r.content, state);
+        EXPECT_EQ(bytesOf(formatDataset(state)), bytesOf(formatDataset(expected)));
+    }
+
+    // Line numbers in a reason count the lines of the file's own form.
+    for (const char* end : {"\r\r\n", "\r"}) {
+        QByteArray bytes("3,1,0\nN=3\nDATA:\n,,,,,,\n\"a\nb\",,,,,,\n,,,,,,,\n");
+        bytes.replace("\n", end);
+        const LoadResult r = parse(bytes);
+        ASSERT_FALSE(r.ok()) << end;
+        EXPECT_TRUE(r.error.text.endsWith(QStringLiteral("line 7 holds 8 values where a data row holds 7.")))
+            << r.error.text.toStdString();
+    }
+
+    // What cannot be read names the line ends.
+    QByteArray lfCr = original;
+    lfCr.replace("\r\n", "\n\r");
+    const LoadResult refused = parse(lfCr);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error.text, QStringLiteral("The file '/data/Trial.KVE' could not be loaded: its lines end in LF "
+                                                 "CR, which KVE does not read (it reads lines that end in CR LF, LF "
+                                                 "or CR)."));
+    const LoadResult mixed = parse(withBody("LSM=True\rFalse\r\n", "N=3\r\n"));
+    ASSERT_FALSE(mixed.ok());
+    EXPECT_EQ(mixed.error.text, QStringLiteral("The file '/data/Trial.KVE' could not be loaded: line 2 gives LSM the "
+                                               "value 'True\rFalse', which is not valid. The line holds a CR that "
+                                               "ends no line: its lines end in more than one way (CR and CR LF or "
+                                               "LF)."));
+}
+
 TEST(DatasetFileRead, EveryTruncationAndRandomBytesAreHandled)
 {
     DatasetState s;
