@@ -331,15 +331,12 @@ int rowsToRead(const QString& rowCountText, int sheetRows)
 // field with anything but blanks, in quotes or not. A row of empty fields
 // (nothing, blanks or "") holds none. A doubled quote inside quotes stands
 // for a quote, which is a value; so is a quote never closed on the line.
-// What nobody sees counts as blank: control characters (a DOS end-of-file
-// mark, a CR left of a CR CR LF), spaces of every kind (the non-breaking
-// space of UTF-8 and of Windows-1252) and invisible format marks (a
-// byte-order mark, a zero-width space).
+// What nobody sees counts as blank (countsAsBlank), as beside a number: a
+// DOS end-of-file mark, the non-breaking space of UTF-8 and of
+// Windows-1252, a byte-order mark.
 bool holdsAValue(QStringView line)
 {
-    const auto blank = [](QChar c) {
-        return c.isSpace() || c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
-    };
+    const auto blank = countsAsBlank;
     const qsizetype n = line.size();
     qsizetype i = 0;
     while (true) {

@@ -611,6 +611,45 @@ TEST(DatasetFileRead, LineEndsOfEveryFormReadAsCrLf)
                                                "LF)."));
 }
 
+TEST(DatasetFileRead, SpacesBesideAValueInACellAreBlanks)
+{
+    // A non-breaking space beside a value (as spreadsheets paste it), in
+    // UTF-8 or Windows-1252, in quotes or not, and the other Unicode
+    // spaces, are blanks as an ordinary blank is: the cell's value is the
+    // number, and the cell keeps its characters, so that the file saves
+    // back as it was. A space inside a value leaves no number.
+    struct Case { const char* cell; std::optional<double> value; QString text; };
+    const Case cases[] = {
+        {"\"7.5 \"", 7.5, QStringLiteral("7.5 ")},
+        {"\"7.5\xc2\xa0\"", 7.5, QStringLiteral("7.5\u00a0")},
+        {"7.5\xc2\xa0", 7.5, QStringLiteral("7.5\u00a0")},
+        {"\"\xc2\xa0-2\xe2\x80\x83\"", -2, QStringLiteral("\u00a0-2\u2003")},
+        {"\"\xe2\x80\xaf" "1e3\xe3\x80\x80\"", 1000, QStringLiteral("\u202f" "1e3\u3000")},
+        {"\"7\xc2\xa0" "5\"", std::nullopt, QStringLiteral("7\u00a0" "5")},
+    };
+    for (const Case& c : cases) {
+        const QByteArray utf8 = withBody("N=3\r\n", "DATA:\r\n" + QByteArray(c.cell) + ",,1,,,,\r\n,,,,,,\r\n,,,,,,\r\n");
+        std::vector<QByteArray> forms{utf8};
+        // The same in Windows-1252, where a lone 0xA0 is the non-breaking
+        // space (the other spaces have no form there).
+        if (utf8.contains("\xc2\xa0") && !utf8.contains("\xe2"))
+            forms.push_back(QByteArray(utf8).replace("\xc2\xa0", "\xa0"));
+        for (const QByteArray& bytes : forms) {
+            const LoadResult r = parse(bytes);
+            ASSERT_TRUE(r.ok()) << c.cell << ": " << r.error.text.toStdString();
+            const DataCell& cell = r.content->rows[0][0];
+            EXPECT_EQ(cell.toNumber(), c.value) << c.cell;
+            EXPECT_EQ(cell.text(), c.text) << c.cell;
+            DatasetState state;
+            applyContent(*r.content, state);
+            EXPECT_EQ(state.matrix.cell(1, 1).toNumber(), c.value) << c.cell;
+            const LoadResult again = parse(formatDataset(state));
+            ASSERT_TRUE(again.ok());
+            EXPECT_EQ(again.content->rows[0][0].text(), c.text) << c.cell;
+        }
+    }
+}
+
 TEST(DatasetFileRead, EveryTruncationAndRandomBytesAreHandled)
 {
     DatasetState s;
