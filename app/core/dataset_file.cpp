@@ -144,6 +144,54 @@ public:
         return line;
     }
 
+    // The rest of the text as lines joined by "\n": every line end becomes
+    // one, less the one that ends the last line (the writer ends the notes
+    // with it). Decoded whole and changed in place, so that a long text
+    // (notes of hundreds of megabytes) is held once.
+    QString readRest()
+    {
+        QString text = decode(std::string_view(m_p, static_cast<std::size_t>(m_end - m_p)));
+        m_p = m_end;
+        QChar* const begin = text.data();
+        const QChar* from = begin;
+        const QChar* const end = begin + text.size();
+        QChar* to = begin;
+        const QChar cr(u'\r');
+        const QChar lf(u'\n');
+        while (from < end) {
+            const QChar c = *from++;
+            if (c != cr) {
+                *to++ = c;
+                continue;
+            }
+            if (m_crEnds) {
+                // A CR, or a CR LF, ends the line.
+                if (from < end && *from == lf)
+                    ++from;
+                *to++ = lf;
+                continue;
+            }
+            // A run of CRs before a LF or the end of the text belongs to
+            // the line end; any other CR is a character of the line.
+            const QChar* run = from;
+            while (run < end && *run == cr)
+                ++run;
+            if (run == end || *run == lf) {
+                *to++ = lf;
+                from = run < end ? run + 1 : run;
+            } else {
+                for (const QChar* p = from - 1; p < run; ++p)
+                    *to++ = *p;
+                from = run;
+            }
+        }
+        qsizetype size = to - begin;
+        if (size > 0 && begin[size - 1] == lf)
+            --size;
+        text.truncate(size);
+        return text;
+    }
+
     // The fields of one data row into `row` (the first seven) and their
     // count: a comma or the line end ends a field; a field that begins with
     // a double quote runs to the closing quote, a doubled quote inside
@@ -645,20 +693,17 @@ LoadResult parseDataset(QByteArrayView bytes, const QString& path, const QString
             content.rows.push_back(std::move(row));
         }
 
-        // Notes: every line after the "NOTES" line. The writer ends the
-        // notes with one line end, which is not part of them.
-        bool inNotes = false;
-        QStringList notes;
+        // Notes: every line after the "NOTES" line.
         while (!reader.atEnd()) {
             const QString line = reader.readLine();
-            if (inNotes) {
-                notes.append(line);
-                continue;
-            }
             QString key;
             QString value;
             GetCodeValue(line, key, value);
-            inNotes = key.toUpper() == QLatin1String("NOTES");
+            const bool inNotes = key.toUpper() == QLatin1String("NOTES");
+            if (inNotes) {
+                content.notes = reader.readRest();
+                break;
+            }
             // A line after the N= rows that holds a value (a row added by
             // hand without raising N=, whole or short) would be left out
             // without a word, and lost at the next save: the file is
@@ -674,7 +719,6 @@ LoadResult parseDataset(QByteArrayView bytes, const QString& path, const QString
                 return result;
             }
         }
-        content.notes = notes.join(QLatin1Char('\n'));
     }
     result.content = std::move(content);
     return result;

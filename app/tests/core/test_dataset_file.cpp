@@ -289,6 +289,30 @@ TEST(DatasetFileRead, NotesKeepTheirLinesAndDoNotGrow)
                                                    "NOTES:\r\nabc\r\ndef\r\n"));
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.content->notes, QStringLiteral("abc\ndef"));
+
+    // A long notes line (a few megabytes), with the lines around it, in
+    // each form of line end; a CR that ends no line stays in its line, and
+    // the last line end is not part of the notes, also without a LF.
+    const QByteArray longLine(3 << 20, 'w');
+    const QString longText = QString::fromLatin1(longLine);
+    struct LongCase { QByteArray notes; QString read; };
+    const LongCase longCases[] = {
+        {"first\r\n" + longLine + "\r\nlast\r\n", "first\n" + longText + "\nlast"},
+        {"first\n" + longLine + "\n\n", "first\n" + longText + "\n"},
+        {"first\r\r\n" + longLine + "\r\r\nlast\r\r\n", "first\n" + longText + "\nlast"},
+        {"a\rb\r\n" + longLine + "\r", "a\rb\n" + longText},
+        {longLine, longText},
+        {"\r\n", ""},
+    };
+    for (const LongCase& c : longCases) {
+        const LoadResult read = parse("3,1,0\r\nN=3\r\nDATA:\r\n,,,,,,\r\n,,,,,,\r\n,,,,,,\r\nNOTES:\r\n" + c.notes);
+        ASSERT_TRUE(read.ok()) << read.error.text.toStdString();
+        EXPECT_TRUE(read.content->notes == c.read) << c.notes.left(12).toStdString();
+    }
+    // A CR file: every CR ends a line.
+    const LoadResult cr = parse("3,1,0\rN=3\rDATA:\r,,,,,,\r,,,,,,\r,,,,,,\rNOTES:\rfirst\r" + longLine + "\r\rlast\r");
+    ASSERT_TRUE(cr.ok()) << cr.error.text.toStdString();
+    EXPECT_TRUE(cr.content->notes == "first\n" + longText + "\n\nlast");
 }
 
 TEST(DatasetFileRoundTrip, TypedDatasetWithEveryOptionChanged)
