@@ -724,7 +724,8 @@ LoadResult parseDataset(QByteArrayView bytes, const QString& path, const QString
     return result;
 }
 
-LoadResult LoadFile(const QString& Filename, const QString& currentRowCountText, int currentSheetRows)
+LoadResult LoadFile(const QString& Filename, const QString& currentRowCountText, int currentSheetRows,
+                    const ReadOptions& reading)
 {
     const QFileInfo info(Filename);
     if (const QString why = FileNames::whyUnreadable(Filename); !why.isEmpty()) {
@@ -741,7 +742,7 @@ LoadResult LoadFile(const QString& Filename, const QString& currentRowCountText,
     }
     // Read into memory, not mapped: a file that another program shortens
     // while it is mapped would end KVE with all its windows.
-    const FileBytes file = readWholeFile(Filename, MaxFileBytes);
+    const FileBytes file = readWholeFile(Filename, MaxFileBytes, reading);
     if (!file.ok()) {
         LoadResult r;
         r.error = refusal(Filename, file.tooLarge ? QStringLiteral("it is too large to be a dataset file.")
