@@ -86,43 +86,49 @@ void GetParameters(const QString& s, QStringList& Parm)
     bool slashSeen = false;
     bool inQuotes = false;
     bool afterBlank = false; // the previous character was a blank outside quotes
+    // The length of the token up to its last character inside double
+    // quotes: a blank there belongs to the value (a name ending in a
+    // blank), only blanks after it are dropped.
+    qsizetype quotedUpTo = 0;
+    const auto endToken = [&] {
+        while (token.size() > quotedUpTo && token.endsWith(QLatin1Char(' ')))
+            token.chop(1);
+        if (!token.isEmpty()) {
+            storeToken(Parm, k, token);
+            ++k;
+            token.clear();
+        }
+        quotedUpTo = 0;
+    };
     for (qsizetype i = 0; i < s.size(); ++i) {
         const QChar c = s.at(i);
         const bool blank = c == QLatin1Char(' ') && !inQuotes;
         if (c == QLatin1Char('/') && !inQuotes && (isBlankOnly(token) || afterBlank)) {
             // A switch starts here. Text before it (a value that was split
             // off by a blank) is a token of its own; blanks belong to none.
-            while (token.endsWith(QLatin1Char(' ')))
-                token.chop(1);
-            if (!token.isEmpty()) {
-                storeToken(Parm, k, token);
-                ++k;
-                token.clear();
-            }
+            endToken();
             slashSeen = true;
         } else if (c == QLatin1Char('"') && inQuotes && i + 1 < s.size() && s.at(i + 1) == QLatin1Char('"')) {
             // Two double quotes inside quotes stand for one in the text.
             token.append(c);
             ++i;
+            quotedUpTo = token.size();
         } else if (c == QLatin1Char('"')) {
             inQuotes = !inQuotes;
         } else if (blank && slashSeen) {
             if (!token.isEmpty()) {
-                storeToken(Parm, k, token);
-                ++k;
-                token.clear();
+                endToken();
                 slashSeen = false;
             }
         } else {
             token.append(c);
+            if (inQuotes)
+                quotedUpTo = token.size();
         }
         afterBlank = blank;
     }
     // Trailing blanks make no token.
-    while (token.endsWith(QLatin1Char(' ')))
-        token.chop(1);
-    if (!token.isEmpty())
-        storeToken(Parm, k, token);
+    endToken();
 }
 
 CommandLineSwitches ParseSwitches(const QStringList& Parm)
@@ -263,10 +269,8 @@ QStringList AbsoluteSwitchPaths(const QStringList& arguments, const QString& wor
             // A file named whole, without a switch (what a file manager
             // passes): the dataset of /F, a comparison file (.QCX) that of
             // /C, even when its first letter after the slash is a switch,
-            // as in /srv/x.KVE or /cases/x.KVE. A folder so named is left
-            // out.
-            if (named.isDir())
-                continue;
+            // as in /srv/x.KVE or /cases/x.KVE. A folder goes there too, so
+            // that the run names it a folder.
             value = arg;
         } else if (!arg.isEmpty() && isBareName(arg)) {
             // A name that is no switch and names nothing: a file switch all

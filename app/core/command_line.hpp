@@ -25,7 +25,8 @@ namespace KVECode {
 // them stand for one that belongs to the text. A blank ends a token only
 // outside double quotes and only once a switch has been seen since the
 // previous token; before a "/" it always does, so a value split off by a
-// blank never swallows the next switch.
+// blank never swallows the next switch. Blanks inside double quotes belong
+// to the token, also at its end (a name that ends in a blank).
 void GetParameters(const QString& s, QStringList& Parm);
 
 // The switches of one command line.
@@ -91,7 +92,8 @@ void ApplySwitches(const CommandLineSwitches& switches, ProgramState& state);
 // argument that names an existing file as it stands (so /srv/x.KVE is no
 // /S), any other argument that does not start with "/" or "-", and a path
 // whose first letter takes no file (/home/me/x.KVE). An existing folder
-// named without a switch is left out.
+// named without a switch goes the same way, so that the run says it is a
+// folder.
 QStringList AbsoluteSwitchPaths(const QStringList& arguments, const QString& workingFolder);
 
 // What a start that nobody can see (no display) does with its command line:

@@ -187,14 +187,14 @@ QString save(const QString& path, const QList<Entry>& entries)
     return error.isEmpty() ? error : error + QLatin1Char('.');
 }
 
-ParseResult load(const QString& path)
+ParseResult load(const QString& path, const ReadOptions& reading)
 {
     ParseResult result;
     if (!QFileInfo(path).isFile()) {
         result.error = whyNotAFile(path);
         return result;
     }
-    const FileBytes file = readWholeFile(path, MaxFileBytes);
+    const FileBytes file = readWholeFile(path, MaxFileBytes, reading);
     if (!file.ok()) {
         result.error = file.tooLarge ? QStringLiteral("it is too large to be a comparison file.")
                                      : file.error + QLatin1Char('.');

@@ -17,6 +17,8 @@
 
 #include <optional>
 
+#include "core/whole_file.hpp"
+
 namespace ComparisonFile {
 
 struct Entry {
@@ -52,6 +54,6 @@ QString save(const QString& path, const QList<Entry>& entries);
 // In a file that is not all UTF-8 (read as Windows-1252), a name that
 // names no file so read but does as UTF-8 is taken as UTF-8: lists made by
 // hand hold names of both kinds.
-ParseResult load(const QString& path);
+ParseResult load(const QString& path, const ReadOptions& reading = {});
 
 } // namespace ComparisonFile

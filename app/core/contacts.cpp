@@ -275,12 +275,12 @@ QString FilePath(const QString& documentsFolder)
     return documentsFolder + QStringLiteral("/KVE Files/Contacts.DAT");
 }
 
-ReadResult Read(const QString& path)
+ReadResult Read(const QString& path, const ReadOptions& reading)
 {
     ReadResult result;
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return result;
-    const FileBytes file = readWholeFile(path);
+    const FileBytes file = readWholeFile(path, std::numeric_limits<qint64>::max(), reading);
     if (!file.ok()) {
         result.error = QStringLiteral("%1: %2").arg(path, file.error);
         return result;
@@ -334,7 +334,7 @@ bool EntryIndex::holdsImport(const QString& entry, const QString& email) const
     return m_entries.contains(folded(entry)) || m_entries.contains(folded(email));
 }
 
-QString Append(const QString& path, const QStringList& lines)
+QString Append(const QString& path, const QStringList& lines, const ReadOptions& reading)
 {
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath()))
@@ -343,7 +343,7 @@ QString Append(const QString& path, const QStringList& lines)
     if (info.exists()) {
         // Read whole or not at all: the file is written back with the new
         // lines, and a part of it would replace the whole.
-        FileBytes old = readWholeFile(path);
+        FileBytes old = readWholeFile(path, std::numeric_limits<qint64>::max(), reading);
         if (!old.ok())
             return QStringLiteral("%1: %2").arg(path, old.error);
         bytes = std::move(old.bytes);
@@ -396,10 +396,10 @@ QString UnreadableCaption(qsizetype lines)
         .arg(lines);
 }
 
-ImportResult ReadImportFile(const QString& path)
+ImportResult ReadImportFile(const QString& path, const ReadOptions& reading)
 {
     ImportResult result;
-    const FileBytes file = readWholeFile(path);
+    const FileBytes file = readWholeFile(path, std::numeric_limits<qint64>::max(), reading);
     if (!file.ok()) {
         result.error = QStringLiteral("%1: %2").arg(path, file.error);
         return result;

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/whole_file.hpp"
+
 namespace Contacts {
 
 // DocumentsFolder + "/KVE Files/Contacts.DAT"; empty when there is no
@@ -34,7 +36,7 @@ struct ReadResult {
 };
 
 // Reads the contacts file; a missing file gives an empty list and no error.
-ReadResult Read(const QString& path);
+ReadResult Read(const QString& path, const ReadOptions& reading = {});
 
 // The entries of a list, for the duplicate tests of the load and the
 // import. Texts compare ignoring case and surrounding blanks.
@@ -59,7 +61,7 @@ private:
 // creating the file and its folder when missing. The file is replaced as a
 // whole: on failure the old file stays as it was. Returns the error text,
 // empty on success. A line holding a control character is left out.
-QString Append(const QString& path, const QStringList& lines);
+QString Append(const QString& path, const QStringList& lines, const ReadOptions& reading = {});
 
 // Writes `entries` as the whole file; on failure the old file stays.
 // Returns the error text, empty on success. An entry holding a control
@@ -92,7 +94,7 @@ struct ImportResult {
 
 // A vCard file (by its .vcf or .vcard suffix, or by its first line
 // BEGIN:VCARD), else a CSV file with a heading line.
-ImportResult ReadImportFile(const QString& path);
+ImportResult ReadImportFile(const QString& path, const ReadOptions& reading = {});
 // vCard 2.1, 3.0 and 4.0: folded lines, escapes, quoted-printable values;
 // N gives the last and first names (FN, as last name, when N is empty) and
 // the first EMAIL the address.

@@ -21,9 +21,9 @@ static_assert(sizeof(DataCell) == 8);
 
 namespace {
 
-bool isAsciiBlank(char c)
+bool isBlankByte(char c)
 {
-    return c == ' ' || (c >= '\t' && c <= '\r');
+    return countsAsBlank(QChar(static_cast<unsigned char>(c)));
 }
 
 bool isDigit(char c)
@@ -98,9 +98,9 @@ std::optional<double> parseStrictNumber(std::string_view text)
 {
     std::size_t begin = 0;
     std::size_t end = text.size();
-    while (begin < end && isAsciiBlank(text[begin]))
+    while (begin < end && isBlankByte(text[begin]))
         ++begin;
-    while (end > begin && isAsciiBlank(text[end - 1]))
+    while (end > begin && isBlankByte(text[end - 1]))
         --end;
     if (begin == end)
         return std::nullopt;
@@ -147,25 +147,40 @@ std::optional<double> parseStrictNumber(std::string_view text)
     return v;
 }
 
+bool countsAsBlank(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return u <= 0x20 || u == 0x7F;
+    return c.isSpace() || c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
+}
+
 std::optional<double> parseStrictNumber(const QString& text)
 {
-    // Blanks, signs, digits, points and exponents are all ASCII: a text
-    // with any other character is no number.
+    // Blanks aside, signs, digits, points and exponents are all ASCII: a
+    // text with any other character is no number.
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && countsAsBlank(text[begin]))
+        ++begin;
+    while (end > begin && countsAsBlank(text[end - 1]))
+        --end;
+    const QStringView value = QStringView(text).sliced(begin, end - begin);
     constexpr qsizetype Local = 128;
-    if (text.size() <= Local) {
+    if (value.size() <= Local) {
         char chars[Local];
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const char16_t c = text[i].unicode();
+        for (qsizetype i = 0; i < value.size(); ++i) {
+            const char16_t c = value[i].unicode();
             if (c >= 0x80)
                 return std::nullopt;
             chars[i] = static_cast<char>(c);
         }
-        return parseStrictNumber(std::string_view(chars, static_cast<std::size_t>(text.size())));
+        return parseStrictNumber(std::string_view(chars, static_cast<std::size_t>(value.size())));
     }
-    for (const QChar c : text)
+    for (const QChar c : value)
         if (c.unicode() >= 0x80)
             return std::nullopt;
-    const QByteArray latin1 = text.toLatin1();
+    const QByteArray latin1 = value.toLatin1();
     return parseStrictNumber(std::string_view(latin1.constData(), static_cast<std::size_t>(latin1.size())));
 }
 

@@ -159,12 +159,19 @@ private:
     std::vector<Row> m_rows;            // rows 1..m_rows.size(); the rows after them are empty
 };
 
+// Whether a character counts as blank beside a value: what nobody sees.
+// Spaces of every kind (the blank, a tab, the non-breaking space and the
+// other Unicode space separators), control characters (a CR, a DOS
+// end-of-file mark) and invisible format marks (a byte-order mark, a
+// zero-width space).
+bool countsAsBlank(QChar c);
+
 // The program's one strict number parser: finite decimals with "." as the
-// decimal point, leading and trailing blanks and an exponent allowed; no
-// "inf", "nan", hexadecimal or thousands separators.
+// decimal point, blanks (countsAsBlank) before and after, and an exponent
+// allowed; no "inf", "nan", hexadecimal or thousands separators.
 std::optional<double> parseStrictNumber(const QString& text);
-// The same rule on characters given as bytes (anything beyond ASCII is no
-// number).
+// The same rule on Latin-1 characters given as bytes (anything beyond ASCII
+// but a blank is no number).
 std::optional<double> parseStrictNumber(std::string_view text);
 // The shortest text that reads back as the same double, with ".".
 QString formatRoundTrip(double v);

@@ -91,13 +91,35 @@ QString fromCp1252(QByteArrayView bytes)
     return text;
 }
 
+// How the lines of a file end, as its first line end shows: at a LF with
+// any CRs before it (LF, CR LF, and the CR CR LF that converting CR LF
+// once more makes), or at a CR (older Mac programs; a CR LF or a LF alone
+// ends a line there too). A LF CR is a form the reader does not take.
+enum class LineEnds { Lf, Cr, LfCr };
+
+LineEnds lineEndsOf(QByteArrayView bytes)
+{
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (bytes[i] == '\n')
+            return i + 2 < n && bytes[i + 1] == '\r' && bytes[i + 2] != '\n' ? LineEnds::LfCr : LineEnds::Lf;
+        if (bytes[i] == '\r') {
+            while (i < n && bytes[i] == '\r')
+                ++i;
+            return i < n && bytes[i] == '\n' ? LineEnds::Lf : LineEnds::Cr;
+        }
+    }
+    return LineEnds::Lf;
+}
+
 // Cursor over the bytes of a file, by lines and by data records. Every
 // separator of the format is ASCII, and in UTF-8 no byte of a longer
 // character is, so the bytes split where the decoded text would; each line
 // or field is decoded on its own.
 class Reader {
 public:
-    Reader(QByteArrayView bytes, bool utf8) : m_p(bytes.begin()), m_end(bytes.end()), m_utf8(utf8)
+    Reader(QByteArrayView bytes, bool utf8, LineEnds ends)
+        : m_p(bytes.begin()), m_end(bytes.end()), m_utf8(utf8), m_crEnds(ends == LineEnds::Cr)
     {
         // The decoder drops a leading byte-order mark.
         if (utf8 && bytes.startsWith("\xEF\xBB\xBF"))
@@ -108,20 +130,66 @@ public:
     int lineNumber() const { return m_line; }
     qsizetype remainingBytes() const { return m_end - m_p; }
 
-    // The next line without its CR LF or LF.
+    // The next line without its line end.
     QString readLine()
     {
-        // An empty file has no bytes at all, not even an address to search.
-        const char* nl =
-            m_p < m_end ? static_cast<const char*>(std::memchr(m_p, '\n', static_cast<std::size_t>(m_end - m_p))) : nullptr;
-        const char* end = nl ? nl : m_end;
-        const char* lineEnd = end;
-        if (lineEnd > m_p && lineEnd[-1] == '\r')
-            --lineEnd;
-        QString line = decode(std::string_view(m_p, static_cast<std::size_t>(lineEnd - m_p)));
-        m_p = nl ? nl + 1 : m_end;
+        const char* const end = lineEnd(m_p);
+        const char* text = end;
+        if (!m_crEnds)
+            while (text > m_p && text[-1] == '\r')
+                --text;
+        QString line = decode(std::string_view(m_p, static_cast<std::size_t>(text - m_p)));
+        m_p = afterLineEnd(end);
         ++m_line;
         return line;
+    }
+
+    // The rest of the text as lines joined by "\n": every line end becomes
+    // one, less the one that ends the last line (the writer ends the notes
+    // with it). Decoded whole and changed in place, so that a long text
+    // (notes of hundreds of megabytes) is held once.
+    QString readRest()
+    {
+        QString text = decode(std::string_view(m_p, static_cast<std::size_t>(m_end - m_p)));
+        m_p = m_end;
+        QChar* const begin = text.data();
+        const QChar* from = begin;
+        const QChar* const end = begin + text.size();
+        QChar* to = begin;
+        const QChar cr(u'\r');
+        const QChar lf(u'\n');
+        while (from < end) {
+            const QChar c = *from++;
+            if (c != cr) {
+                *to++ = c;
+                continue;
+            }
+            if (m_crEnds) {
+                // A CR, or a CR LF, ends the line.
+                if (from < end && *from == lf)
+                    ++from;
+                *to++ = lf;
+                continue;
+            }
+            // A run of CRs before a LF or the end of the text belongs to
+            // the line end; any other CR is a character of the line.
+            const QChar* run = from;
+            while (run < end && *run == cr)
+                ++run;
+            if (run == end || *run == lf) {
+                *to++ = lf;
+                from = run < end ? run + 1 : run;
+            } else {
+                for (const QChar* p = from - 1; p < run; ++p)
+                    *to++ = *p;
+                from = run;
+            }
+        }
+        qsizetype size = to - begin;
+        if (size > 0 && begin[size - 1] == lf)
+            --size;
+        text.truncate(size);
+        return text;
     }
 
     // The fields of one data row into `row` (the first seven) and their
@@ -152,7 +220,7 @@ public:
                         closed = true;
                         break;
                     }
-                    if (c == '\n')
+                    if (c == (m_crEnds ? '\r' : '\n') || (m_crEnds && c == '\n' && m_p[-2] != '\r'))
                         ++m_line;
                 }
                 if (!closed)
@@ -186,10 +254,7 @@ public:
                 continue;
             }
             // Line end or end of text ends the row.
-            if (m_p < m_end && *m_p == '\r')
-                ++m_p;
-            if (m_p < m_end && *m_p == '\n')
-                ++m_p;
+            m_p = afterLineEnd(m_p);
             return true;
         }
     }
@@ -220,24 +285,80 @@ private:
         return s;
     }
 
-    // Up to a comma, a LF or a CR LF.
+    // Up to a comma or a line end.
     std::string_view takeUnquoted()
     {
         const char* const start = m_p;
         while (m_p < m_end) {
             const char c = *m_p;
-            if (c == ',' || c == '\n')
+            if (c == ',' || c == '\n' || (m_crEnds && c == '\r'))
                 break;
-            if (c == '\r' && m_p + 1 < m_end && m_p[1] == '\n')
-                break;
+            if (c == '\r') {
+                // A run of CRs ends the line when a LF or the end of the
+                // text follows; otherwise it belongs to the field.
+                const char* p = m_p;
+                while (p < m_end && *p == '\r')
+                    ++p;
+                if (p == m_end || *p == '\n')
+                    break;
+                m_p = p;
+                continue;
+            }
             ++m_p;
         }
         return std::string_view(start, static_cast<std::size_t>(m_p - start));
     }
 
+    // Where the line that starts at `from` ends: its first line-end byte,
+    // or the end of the text.
+    const char* lineEnd(const char* from) const
+    {
+        // An empty file has no bytes at all, not even an address to search.
+        if (from >= m_end)
+            return m_end;
+        if (m_crEnds) {
+            const char* p = from;
+            while (p < m_end && *p != '\r' && *p != '\n')
+                ++p;
+            return p;
+        }
+        const char* nl =
+            static_cast<const char*>(std::memchr(from, '\n', static_cast<std::size_t>(m_end - from)));
+        if (!nl)
+            return m_end;
+        const char* end = nl;
+        while (end > from && end[-1] == '\r')
+            --end;
+        return end;
+    }
+
+    // The first byte after the line end that begins at `at` (`at` itself
+    // when none begins there).
+    const char* afterLineEnd(const char* at) const
+    {
+        if (m_crEnds) {
+            if (at < m_end && *at == '\r')
+                ++at;
+            else if (at < m_end && *at == '\n')
+                return at + 1;
+            if (at < m_end && *at == '\n' && at[-1] == '\r')
+                ++at;
+            return at;
+        }
+        const char* p = at;
+        while (p < m_end && *p == '\r')
+            ++p;
+        if (p < m_end && *p == '\n')
+            return p + 1;
+        // CRs at the end of the text end its last line; any others are
+        // no line end.
+        return p == m_end ? p : at;
+    }
+
     const char* m_p;
     const char* const m_end;
     const bool m_utf8;
+    const bool m_crEnds;
     int m_line = 0;
 };
 
@@ -258,15 +379,12 @@ int rowsToRead(const QString& rowCountText, int sheetRows)
 // field with anything but blanks, in quotes or not. A row of empty fields
 // (nothing, blanks or "") holds none. A doubled quote inside quotes stands
 // for a quote, which is a value; so is a quote never closed on the line.
-// What nobody sees counts as blank: control characters (a DOS end-of-file
-// mark, a CR left of a CR CR LF), spaces of every kind (the non-breaking
-// space of UTF-8 and of Windows-1252) and invisible format marks (a
-// byte-order mark, a zero-width space).
+// What nobody sees counts as blank (countsAsBlank), as beside a number: a
+// DOS end-of-file mark, the non-breaking space of UTF-8 and of
+// Windows-1252, a byte-order mark.
 bool holdsAValue(QStringView line)
 {
-    const auto blank = [](QChar c) {
-        return c.isSpace() || c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
-    };
+    const auto blank = countsAsBlank;
     const qsizetype n = line.size();
     qsizetype i = 0;
     while (true) {
@@ -460,8 +578,14 @@ LoadResult parseDataset(QByteArrayView bytes, const QString& path, const QString
         result.error = refusal(path, QStringLiteral("it is not a text file."));
         return result;
     }
+    const LineEnds ends = lineEndsOf(bytes);
+    if (ends == LineEnds::LfCr) {
+        result.error = refusal(path, QStringLiteral("its lines end in LF CR, which KVE does not read (it reads "
+                                                    "lines that end in CR LF, LF or CR)."));
+        return result;
+    }
     // UTF-8 when the bytes are valid UTF-8, as decodeText() reads them.
-    Reader reader(bytes, bytes.isValidUtf8());
+    Reader reader(bytes, bytes.isValidUtf8(), ends);
     DatasetContent content;
 
     // Version line: major, minor and revision; only the major is checked.
@@ -522,10 +646,16 @@ LoadResult parseDataset(QByteArrayView bytes, const QString& path, const QString
         // format text at every load and save.
         const auto parsed = parseOptionValue(k.form, k.form == F::Format ? raw : value);
         if (!parsed) {
+            // A CR inside the line ends no line: the file's lines end in
+            // more than one way.
+            const QString mixed = value.contains(QLatin1Char('\r'))
+                                      ? QStringLiteral(" The line holds a CR that ends no line: its lines end in "
+                                                       "more than one way (CR and CR LF or LF).")
+                                      : QString();
             result.error = refusal(path, QStringLiteral("line %1 gives %2 the value '%3', "
-                                                        "which is not valid.")
+                                                        "which is not valid.%4")
                                              .arg(reader.lineNumber())
-                                             .arg(QLatin1String(k.key), value));
+                                             .arg(QLatin1String(k.key), value, mixed));
             return result;
         }
         content.settings.push_back({index, *parsed});
@@ -563,20 +693,17 @@ LoadResult parseDataset(QByteArrayView bytes, const QString& path, const QString
             content.rows.push_back(std::move(row));
         }
 
-        // Notes: every line after the "NOTES" line. The writer ends the
-        // notes with one line end, which is not part of them.
-        bool inNotes = false;
-        QStringList notes;
+        // Notes: every line after the "NOTES" line.
         while (!reader.atEnd()) {
             const QString line = reader.readLine();
-            if (inNotes) {
-                notes.append(line);
-                continue;
-            }
             QString key;
             QString value;
             GetCodeValue(line, key, value);
-            inNotes = key.toUpper() == QLatin1String("NOTES");
+            const bool inNotes = key.toUpper() == QLatin1String("NOTES");
+            if (inNotes) {
+                content.notes = reader.readRest();
+                break;
+            }
             // A line after the N= rows that holds a value (a row added by
             // hand without raising N=, whole or short) would be left out
             // without a word, and lost at the next save: the file is
@@ -592,13 +719,13 @@ LoadResult parseDataset(QByteArrayView bytes, const QString& path, const QString
                 return result;
             }
         }
-        content.notes = notes.join(QLatin1Char('\n'));
     }
     result.content = std::move(content);
     return result;
 }
 
-LoadResult LoadFile(const QString& Filename, const QString& currentRowCountText, int currentSheetRows)
+LoadResult LoadFile(const QString& Filename, const QString& currentRowCountText, int currentSheetRows,
+                    const ReadOptions& reading)
 {
     const QFileInfo info(Filename);
     if (const QString why = FileNames::whyUnreadable(Filename); !why.isEmpty()) {
@@ -615,7 +742,7 @@ LoadResult LoadFile(const QString& Filename, const QString& currentRowCountText,
     }
     // Read into memory, not mapped: a file that another program shortens
     // while it is mapped would end KVE with all its windows.
-    const FileBytes file = readWholeFile(Filename, MaxFileBytes);
+    const FileBytes file = readWholeFile(Filename, MaxFileBytes, reading);
     if (!file.ok()) {
         LoadResult r;
         r.error = refusal(Filename, file.tooLarge ? QStringLiteral("it is too large to be a dataset file.")

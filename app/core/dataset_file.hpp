@@ -28,6 +28,7 @@
 #include "core/data_matrix.hpp"
 #include "core/dataset_options.hpp"
 #include "core/program_info.hpp"
+#include "core/whole_file.hpp"
 
 namespace DatasetFile {
 
@@ -117,8 +118,8 @@ std::optional<int> sheetRowsFor(const QString& rowCountText);
 int firstIncompleteRow(const DataMatrix& matrix);
 
 // Reads a file from disk; a file that cannot be read is a refusal too.
-LoadResult LoadFile(const QString& Filename, const QString& currentRowCountText,
-                    int currentSheetRows);
+LoadResult LoadFile(const QString& Filename, const QString& currentRowCountText, int currentSheetRows,
+                    const ReadOptions& reading = {});
 // Writes a file through QSaveFile: the previous file stays intact unless the
 // new one was written completely. Returns the error text, empty on success.
 QString SaveFile(const QString& Filename, const DatasetState& state,

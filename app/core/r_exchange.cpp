@@ -212,9 +212,9 @@ QString outputHeader(const QString& shownName, const QDateTime& when, const QStr
     return header;
 }
 
-std::optional<QString> readTextLines(const QString& path, QString& errorText)
+std::optional<QString> readTextLines(const QString& path, QString& errorText, const ReadOptions& reading)
 {
-    const FileBytes in = readWholeFile(path);
+    const FileBytes in = readWholeFile(path, std::numeric_limits<qint64>::max(), reading);
     if (!in.ok()) {
         errorText = QStringLiteral("'%1' cannot be read: %2").arg(path, in.error);
         return std::nullopt;

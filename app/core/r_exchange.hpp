@@ -122,7 +122,7 @@ QString outputHeader(const QString& shownName, const QDateTime& when, const QStr
 // A text file as the windows show it: every line followed by CR LF (lines
 // may end in CR LF, LF or CR). Nothing, with the reason, when it cannot be
 // read.
-std::optional<QString> readTextLines(const QString& path, QString& errorText);
+std::optional<QString> readTextLines(const QString& path, QString& errorText, const ReadOptions& reading = {});
 
 // Rewrites a text output with the header in front, through a temporary file
 // beside it and a rename. The text for the results window: the header, then

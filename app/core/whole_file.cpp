@@ -16,9 +16,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-bool WholeFileTesting::namedTemporaryOnly = false;
-std::function<void(qint64)> WholeFileTesting::whileReading;
-
 QString writeWholeFile(const QString& path, const QByteArray& bytes)
 {
     return writeWholeFile(path, FileContent{bytes});
@@ -182,17 +179,19 @@ NewFile writeNamedTemporary(const QByteArray& folder, const std::function<QStrin
 
 } // namespace
 
-NewFile writeNewFile(const std::function<QString(int)>& nameFor, int first, int last, const QByteArray& bytes)
+NewFile writeNewFile(const std::function<QString(int)>& nameFor, int first, int last, const QByteArray& bytes,
+                     const NewFileOptions& options)
 {
-    return writeNewFile(nameFor, first, last, FileContent{bytes});
+    return writeNewFile(nameFor, first, last, FileContent{bytes}, options);
 }
 
-NewFile writeNewFile(const std::function<QString(int)>& nameFor, int first, int last, const FileContent& bytes)
+NewFile writeNewFile(const std::function<QString(int)>& nameFor, int first, int last, const FileContent& bytes,
+                     const NewFileOptions& options)
 {
     if (first > last)
         return {QString(), NoFreeName};
     const QByteArray folder = QFile::encodeName(QFileInfo(nameFor(first)).path());
-    if (!WholeFileTesting::namedTemporaryOnly)
+    if (!options.namedTemporaryOnly)
         if (std::optional<NewFile> written = writeUnnamed(folder, nameFor, first, last, bytes))
             return *written;
     return writeNamedTemporary(folder, nameFor, first, last, bytes);
@@ -234,7 +233,7 @@ bool unchanged(const struct stat& before, const struct stat& after)
 
 } // namespace
 
-FileBytes readWholeFile(const QString& path, qint64 maxBytes)
+FileBytes readWholeFile(const QString& path, qint64 maxBytes, const ReadOptions& options)
 {
     FileBytes result;
     // Opened without waiting: a pipe put where the file was would wait for
@@ -278,7 +277,7 @@ FileBytes readWholeFile(const QString& path, qint64 maxBytes)
                 break;
             bytes.resize(std::min(std::max(bytes.size() * 2, qsizetype(64) << 10), qsizetype(room)));
         }
-        const qint64 piece = std::min<qint64>(bytes.size() - got, WholeFileTesting::ReadPieceBytes);
+        const qint64 piece = std::min<qint64>(bytes.size() - got, ReadPieceBytes);
         const ssize_t n = readSome(file.get(), bytes.data() + got, piece);
         if (n < 0) {
             result.error = reason(errno);
@@ -287,8 +286,8 @@ FileBytes readWholeFile(const QString& path, qint64 maxBytes)
         if (n == 0)
             break;
         got += n;
-        if (WholeFileTesting::whileReading)
-            WholeFileTesting::whileReading(got);
+        if (options.whileReading)
+            options.whileReading(got);
     }
     struct stat after {};
     if (result.error.isEmpty() && ::fstat(file.get(), &after) != 0)

@@ -23,6 +23,14 @@ using FileContent = std::vector<QByteArrayView>;
 QString writeWholeFile(const QString& path, const QByteArray& bytes);
 QString writeWholeFile(const QString& path, const FileContent& pieces);
 
+// How writeNewFile() claims its name.
+struct NewFileOptions {
+    // True: the file is written under a temporary name first, as on file
+    // systems that cannot hold a file without a name (where the file
+    // without a name fails, that way is taken anyway).
+    bool namedTemporaryOnly = false;
+};
+
 struct NewFile {
     QString path;                        // the name the file got
     QString error;                       // why nothing was written; empty on success
@@ -36,8 +44,10 @@ struct NewFile {
 // system, so a run that writes into the same folder at the same time never
 // replaces this file, nor this run its file: whoever comes second takes
 // the next number. Nothing is left behind on failure.
-NewFile writeNewFile(const std::function<QString(int)>& nameFor, int first, int last, const QByteArray& bytes);
-NewFile writeNewFile(const std::function<QString(int)>& nameFor, int first, int last, const FileContent& pieces);
+NewFile writeNewFile(const std::function<QString(int)>& nameFor, int first, int last, const QByteArray& bytes,
+                     const NewFileOptions& options = {});
+NewFile writeNewFile(const std::function<QString(int)>& nameFor, int first, int last, const FileContent& pieces,
+                     const NewFileOptions& options = {});
 
 struct FileBytes {
     QByteArray bytes;
@@ -55,15 +65,12 @@ struct FileBytes {
 // grows or is written to) is refused rather than read half old and half
 // new; one that is replaced by a new file under its name is read as it was.
 // Reading never waits for a writer (a pipe is refused at once).
-FileBytes readWholeFile(const QString& path, qint64 maxBytes = std::numeric_limits<qint64>::max());
-
-namespace WholeFileTesting {
-// True: a new file is written under a temporary name first, as on file
-// systems that cannot hold a file without a name.
-extern bool namedTemporaryOnly;
-// Called by readWholeFile() after each piece it has read (of at most
-// ReadPieceBytes), with the count read so far: a test changes the file
-// there, in the middle of the read.
-extern std::function<void(qint64 bytesRead)> whileReading;
-constexpr qint64 ReadPieceBytes = qint64(1) << 20;
-} // namespace WholeFileTesting
+// The file is read in pieces of at most ReadPieceBytes.
+inline constexpr qint64 ReadPieceBytes = qint64(1) << 20;
+struct ReadOptions {
+    // Called after each piece read, with the count read so far (a test
+    // changes the file there, in the middle of the read).
+    std::function<void(qint64 bytesRead)> whileReading;
+};
+FileBytes readWholeFile(const QString& path, qint64 maxBytes = std::numeric_limits<qint64>::max(),
+                        const ReadOptions& options = {});

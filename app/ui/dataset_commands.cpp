@@ -133,7 +133,8 @@ bool LoadFile(frmMain& window, const QString& Filename, bool Confirm, bool Confi
     LoadResult result;
     {
         WaitCursor wait;
-        result = DatasetFile::LoadFile(Filename, window.text1(TextBox::RowCount)->text(), window.grid()->rows() - 1);
+        result = DatasetFile::LoadFile(Filename, window.text1(TextBox::RowCount)->text(), window.grid()->rows() - 1,
+                                        window.datasetReading());
         if (result.ok())
             applyContent(window, std::move(*result.content));
     }
@@ -193,7 +194,8 @@ bool Command8_Click(frmMain& window)
     LoadResult result;
     {
         WaitCursor wait;
-        result = DatasetFile::LoadFile(file, window.text1(TextBox::RowCount)->text(), window.grid()->rows() - 1);
+        result = DatasetFile::LoadFile(file, window.text1(TextBox::RowCount)->text(), window.grid()->rows() - 1,
+                                        window.datasetReading());
     }
     bool loaded = false;
     if (result.ok()) {

@@ -19,6 +19,7 @@
 
 #include <array>
 
+#include "core/whole_file.hpp"
 #include "core/data_matrix.hpp"
 #include "core/dataset_options.hpp"
 #include "ui/data_sheet_page.hpp"
@@ -54,6 +55,10 @@ public:
     static frmMain* instance();
 
     DataMatrix& dataMatrix() { return m_sheet->matrix(); }
+    // How the window reads dataset files: as they are, unless a test
+    // changes a file in the middle of its read.
+    const ReadOptions& datasetReading() const { return m_datasetReading; }
+    void setDatasetReading(ReadOptions reading) { m_datasetReading = std::move(reading); }
     FlexGrid* grid() const { return m_sheet->grid(); }
     DataSheetPage& sheet() const { return *m_sheet; }
     QLineEdit* text1(TextBox box) const { return m_controls.text(box); }
@@ -186,6 +191,7 @@ private:
     std::array<OptionPage*, 4> optionPages() const;
 
     MainControls m_controls;
+    ReadOptions m_datasetReading;
     DataSheetPage* m_sheet = nullptr;
     AnalysisOptionsPage* m_analysis = nullptr;
     GraphicsOptionsPage* m_graphics = nullptr;

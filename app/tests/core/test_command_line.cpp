@@ -36,6 +36,12 @@ TEST(GetParameters, SplitsAtSwitchesAndAtBlanksOutsideQuotes)
         {"/Fa.KVE /S /P /X", {"Fa.KVE", "S", "P", "X"}},
         // A quoted value with blanks and slashes is one token, quotes removed.
         {"/F\"/d/a b.KVE\" /S", {"F/d/a b.KVE", "S"}},
+        // Blanks inside quotes belong to the value, also at its end and at
+        // the end of the line; those outside quotes do not.
+        {"/F\"/d/a.KVE \"", {"F/d/a.KVE "}},
+        {"/F\"/d/a.KVE  \"  ", {"F/d/a.KVE  "}},
+        {"/F\"/d/a.KVE \" /X", {"F/d/a.KVE ", "X"}},
+        {"\"/d/a.KVE \"/X", {"/d/a.KVE /X"}},
         {"/L\"/tmp/my results/\" /X", {"L/tmp/my results/", "X"}},
         // Slashes inside an unquoted path are kept.
         {"/F/home/u/x.KVE /L/tmp/out/ /X", {"F/home/u/x.KVE", "L/tmp/out/", "X"}},
@@ -161,6 +167,8 @@ TEST(BuildCommandLine, EveryCharacterOfAPathReachesTheSwitch)
         QStringLiteral("/d/Gr\u00fc\u00dfe \u00e9t\u00e9 \u65e5\u672c.KVE"),
         QStringLiteral("/d/it's a \\ back`slash`.KVE"),
         QStringLiteral("/d/ends with blank /x /S.KVE"),
+        QStringLiteral("/d/ends in a blank.KVE "),
+        QStringLiteral("/d/ends in blanks.KVE  "),
         QStringLiteral("/d/\"\"twice\"\".KVE"),
         QStringLiteral("/d/100 % sure.KVE"),
     };
@@ -175,6 +183,12 @@ TEST(BuildCommandLine, EveryCharacterOfAPathReachesTheSwitch)
                                                                                               : sw.ResultsFolder;
             EXPECT_EQ(got, name) << letter << " " << name.toStdString();
             EXPECT_TRUE(sw.Quit) << name.toStdString();
+            // Also as the last argument of the line.
+            QStringList last{QString()};
+            GetParameters(BuildCommandLine(AbsoluteSwitchPaths({arg}, QStringLiteral("/w"))), last);
+            const CommandLineSwitches alone = ParseSwitches(last);
+            EXPECT_EQ(*letter == 'F' ? alone.OpenFile : *letter == 'C' ? alone.CompareFile : alone.ResultsFolder, name)
+                << letter << " " << name.toStdString() << " alone";
         }
     }
 }
@@ -199,11 +213,12 @@ TEST(AbsoluteSwitchPaths, AFileNamedWithoutASwitchIsTheFileOfItsSwitch)
     // also where its first letter after a slash is a switch (/sdata.KVE
     // read as a switch would save). A folder so named is left out; a name
     // that names nothing is a file switch all the same (the run then says
-    // it was not found), unless it is a switch or an option.
+    // it was not found), unless it is a switch or an option. A folder so
+    // named goes to its switch too (the run then says it is a folder).
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString d = dir.path();
-    for (const char* name : {"trial.KVE", "sdata.KVE", "my trial.KVE", "list.qcx"}) {
+    for (const char* name : {"trial.KVE", "sdata.KVE", "my trial.KVE", "list.qcx", "blank.KVE "}) {
         QFile file(dir.filePath(QLatin1String(name)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name;
     }
@@ -217,8 +232,10 @@ TEST(AbsoluteSwitchPaths, AFileNamedWithoutASwitchIsTheFileOfItsSwitch)
         {d + "/sdata.KVE", {"/F" + d + "/sdata.KVE"}},
         {"my trial.KVE", {"/F" + d + "/my trial.KVE"}},
         {"list.qcx", {"/C" + d + "/list.qcx"}},
-        {"sub", {}},
-        {"/proc/self", {}},
+        {"blank.KVE ", {"/F" + d + "/blank.KVE "}},
+        {d + "/blank.KVE ", {"/F" + d + "/blank.KVE "}},
+        {"sub", {"/F" + d + "/sub"}},
+        {"/proc/self", {"/F/proc/self"}},
         {"missing.KVE", {"/F" + d + "/missing.KVE"}},
         {"\"kept quotes.QCX\"", {"/C" + d + "/kept quotes.QCX"}},
         {"/srv/none/x.KVE", {"/F/srv/none/x.KVE"}},
@@ -247,6 +264,11 @@ TEST(AbsoluteSwitchPaths, AFileNamedWithoutASwitchIsTheFileOfItsSwitch)
         EXPECT_EQ(sw.Save, c.argument == QLatin1String("/S")) << c.argument.toStdString();
         EXPECT_FALSE(sw.Print) << c.argument.toStdString();
         EXPECT_TRUE(sw.Quit) << c.argument.toStdString();
+        // The same as the only argument (what "Open with" passes).
+        QStringList alone{QString()};
+        GetParameters(BuildCommandLine(AbsoluteSwitchPaths({c.argument}, d)), alone);
+        EXPECT_EQ(ParseSwitches(alone).OpenFile, valueOf("/F")) << c.argument.toStdString() << " alone";
+        EXPECT_EQ(ParseSwitches(alone).CompareFile, valueOf("/C")) << c.argument.toStdString() << " alone";
     }
 }
 

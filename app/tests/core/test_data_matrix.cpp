@@ -39,6 +39,8 @@ TEST(StrictNumberParser, AcceptsFiniteDecimalsOnly)
         {"", false, 0}, {"  ", false, 0}, {"1,5", false, 0}, {"inf", false, 0},
         {"nan", false, 0}, {"0x10", false, 0}, {"1e999", false, 0}, {"abc", false, 0},
         {"1 2", false, 0}, {".", false, 0}, {"-", false, 0}, {"1.2.3", false, 0},
+        // A non-breaking space as a spreadsheet pastes it, other spaces.
+        {"7.5\xc2\xa0", true, 7.5}, {"\xe2\x80\x83-1\xe3\x80\x80", true, -1}, {"1\xc2\xa0" "2", false, 0},
     };
     for (const Case& c : cases) {
         const auto v = parseStrictNumber(QString::fromUtf8(c.text));
@@ -57,22 +59,32 @@ TEST(StrictNumberParser, RoundTripText)
 }
 
 // The parser checks the form by hand; this is the same rule as a regular
-// expression with Qt's own conversion, the slow way.
+// expression with Qt's own conversion, the slow way. Blanks are the
+// characters of the Unicode classes of separators, controls and format
+// marks.
 TEST(StrictNumberParser, AgreesWithTheRuleWrittenAsAPattern)
 {
     const auto naive = [](const QString& text) -> std::optional<double> {
-        static const QRegularExpression pattern(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$"));
-        if (!pattern.match(text).hasMatch())
+        static const QRegularExpression pattern(QStringLiteral(
+            "^[\\p{Z}\\p{Cc}\\p{Cf}]*([+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?)[\\p{Z}\\p{Cc}\\p{Cf}]*$"));
+        const QRegularExpressionMatch match = pattern.match(text);
+        if (!match.hasMatch())
             return std::nullopt;
         bool ok = false;
-        const double v = text.trimmed().toDouble(&ok);
+        const double v = match.captured(1).toDouble(&ok);
         if (!ok || !std::isfinite(v))
             return std::nullopt;
         return v;
     };
     QStringList texts{"1e", "1e+", "+.5", "-.5e-3", "1.e5", " \t2\n", "--1", "+-1", "1e5.5", "1_0", "0x1p3",
                       "1e-400", "4.9e-324", "1.7976931348623157e308", "1.8e308", "00012.500", "-0", "1 e5",
-                      QString::fromUtf8("\u0661\u0662"), QString::fromUtf8("\u00a01.5\u00a0"), "12.5abc"};
+                      QString::fromUtf8("\u0661\u0662"), QString::fromUtf8("\u00a01.5\u00a0"), "12.5abc",
+                      // Spaces of every kind, controls and invisible marks
+                      // beside a value; none inside one.
+                      QString::fromUtf8("7.5\u2003"), QString::fromUtf8("\u3000-2\u202f"),
+                      QString::fromUtf8("\u200b7\ufeff"), QStringLiteral("\x01" "7\x1a\x7f"),
+                      QString::fromUtf8("5\u2028\u0085"), QString::fromUtf8(" \u00a0 "), QString::fromUtf8("\u00a0"),
+                      QString::fromUtf8("1\u00a02"), QString::fromUtf8("1e\u00a05"), QString::fromUtf8("\u00a0x")};
     // Random texts over the characters a number may hold.
     std::mt19937 rng(42);
     const QString alphabet = QStringLiteral("0123456789.+-eE ");

@@ -289,6 +289,30 @@ TEST(DatasetFileRead, NotesKeepTheirLinesAndDoNotGrow)
                                                    "NOTES:\r\nabc\r\ndef\r\n"));
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.content->notes, QStringLiteral("abc\ndef"));
+
+    // A long notes line (a few megabytes), with the lines around it, in
+    // each form of line end; a CR that ends no line stays in its line, and
+    // the last line end is not part of the notes, also without a LF.
+    const QByteArray longLine(3 << 20, 'w');
+    const QString longText = QString::fromLatin1(longLine);
+    struct LongCase { QByteArray notes; QString read; };
+    const LongCase longCases[] = {
+        {"first\r\n" + longLine + "\r\nlast\r\n", "first\n" + longText + "\nlast"},
+        {"first\n" + longLine + "\n\n", "first\n" + longText + "\n"},
+        {"first\r\r\n" + longLine + "\r\r\nlast\r\r\n", "first\n" + longText + "\nlast"},
+        {"a\rb\r\n" + longLine + "\r", "a\rb\n" + longText},
+        {longLine, longText},
+        {"\r\n", ""},
+    };
+    for (const LongCase& c : longCases) {
+        const LoadResult read = parse("3,1,0\r\nN=3\r\nDATA:\r\n,,,,,,\r\n,,,,,,\r\n,,,,,,\r\nNOTES:\r\n" + c.notes);
+        ASSERT_TRUE(read.ok()) << read.error.text.toStdString();
+        EXPECT_TRUE(read.content->notes == c.read) << c.notes.left(12).toStdString();
+    }
+    // A CR file: every CR ends a line.
+    const LoadResult cr = parse("3,1,0\rN=3\rDATA:\r,,,,,,\r,,,,,,\r,,,,,,\rNOTES:\rfirst\r" + longLine + "\r\rlast\r");
+    ASSERT_TRUE(cr.ok()) << cr.error.text.toStdString();
+    EXPECT_TRUE(cr.content->notes == "first\n" + longText + "\n\nlast");
 }
 
 TEST(DatasetFileRoundTrip, TypedDatasetWithEveryOptionChanged)
@@ -537,6 +561,116 @@ TEST(DatasetFileRead, RowsAfterTheCountAreRefusedOnlyWhenTheyHoldAValue)
         EXPECT_TRUE(counted.error.text.endsWith(
             QStringLiteral("line 123 holds %1 values where a data row holds 7.").arg(c.values)))
             << counted.error.text.toStdString();
+    }
+}
+
+TEST(DatasetFileRead, LineEndsOfEveryFormReadAsCrLf)
+{
+    // The sample with its CR LF line ends turned into LF, CR CR LF (a
+    // conversion made twice) and CR (older Mac programs) reads as the
+    // sample; a CR inside a quoted cell stays a character of the cell in
+    // each form. LF CR is refused, naming the line ends.
+    QFile sample(QStringLiteral(KVE_SOURCE_DIR "/examples/crop_yield.KVE"));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    QByteArray original = sample.readAll();
+    ASSERT_GT(original.indexOf("\r\nNOTES:"), 0);
+    original.insert(original.indexOf("\r\nNOTES:"), "\r\n\"two\rlines\",,,,,,");
+    original.replace("\r\nN=25\r\n", "\r\nN=26\r\n");
+    const LoadResult read = parse(original);
+    ASSERT_TRUE(read.ok()) << read.error.text.toStdString();
+    DatasetState expected;
+    applyContent(*read.content, expected);
+    ASSERT_EQ(expected.matrix.cell(1, 26).text(), QStringLiteral("two\rlines"));
+    ASSERT_FALSE(expected.notes.isEmpty());
+    struct Form { const char* name; const char* end; };
+    for (const Form& form : {Form{"LF", "\n"}, Form{"CR CR LF", "\r\r\n"}, Form{"CR", "\r"},
+                             Form{"CR CR CR LF", "\r\r\r\n"}}) {
+        QByteArray bytes = original;
+        bytes.replace("\r\n", form.end);
+        const LoadResult r = parse(bytes);
+        ASSERT_TRUE(r.ok()) << form.name << ": " << r.error.text.toStdString();
+        DatasetState state;
+        applyContent(*r.content, state);
+        EXPECT_EQ(bytesOf(formatDataset(state)), bytesOf(formatDataset(expected))) << form.name;
+    }
+    // The form is the one of the first line end: a CR file ended by a CR
+    // LF, and one whose notes hold LF line ends, read as CR files.
+    QByteArray crEnded = original;
+    crEnded.replace("\r\n", "\r");
+    crEnded.append('\n');
+    const qsizetype notesAt = original.indexOf("NOTES:");
+    const QByteArray crWithLfNotes =
+        original.left(notesAt).replace("\r\n", "\r") + original.mid(notesAt).replace("\r\n", "\n");
+    for (const QByteArray& bytes : {crEnded, crWithLfNotes}) {
+        const LoadResult r = parse(bytes);
+        ASSERT_TRUE(r.ok()) << r.error.text.toStdString();
+        DatasetState state;
+        applyContent(*r.content, state);
+        EXPECT_EQ(bytesOf(formatDataset(state)), bytesOf(formatDataset(expected)));
+    }
+
+    // Line numbers in a reason count the lines of the file's own form.
+    for (const char* end : {"\r\r\n", "\r"}) {
+        QByteArray bytes("3,1,0\nN=3\nDATA:\n,,,,,,\n\"a\nb\",,,,,,\n,,,,,,,\n");
+        bytes.replace("\n", end);
+        const LoadResult r = parse(bytes);
+        ASSERT_FALSE(r.ok()) << end;
+        EXPECT_TRUE(r.error.text.endsWith(QStringLiteral("line 7 holds 8 values where a data row holds 7.")))
+            << r.error.text.toStdString();
+    }
+
+    // What cannot be read names the line ends.
+    QByteArray lfCr = original;
+    lfCr.replace("\r\n", "\n\r");
+    const LoadResult refused = parse(lfCr);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error.text, QStringLiteral("The file '/data/Trial.KVE' could not be loaded: its lines end in LF "
+                                                 "CR, which KVE does not read (it reads lines that end in CR LF, LF "
+                                                 "or CR)."));
+    const LoadResult mixed = parse(withBody("LSM=True\rFalse\r\n", "N=3\r\n"));
+    ASSERT_FALSE(mixed.ok());
+    EXPECT_EQ(mixed.error.text, QStringLiteral("The file '/data/Trial.KVE' could not be loaded: line 2 gives LSM the "
+                                               "value 'True\rFalse', which is not valid. The line holds a CR that "
+                                               "ends no line: its lines end in more than one way (CR and CR LF or "
+                                               "LF)."));
+}
+
+TEST(DatasetFileRead, SpacesBesideAValueInACellAreBlanks)
+{
+    // A non-breaking space beside a value (as spreadsheets paste it), in
+    // UTF-8 or Windows-1252, in quotes or not, and the other Unicode
+    // spaces, are blanks as an ordinary blank is: the cell's value is the
+    // number, and the cell keeps its characters, so that the file saves
+    // back as it was. A space inside a value leaves no number.
+    struct Case { const char* cell; std::optional<double> value; QString text; };
+    const Case cases[] = {
+        {"\"7.5 \"", 7.5, QStringLiteral("7.5 ")},
+        {"\"7.5\xc2\xa0\"", 7.5, QStringLiteral("7.5\u00a0")},
+        {"7.5\xc2\xa0", 7.5, QStringLiteral("7.5\u00a0")},
+        {"\"\xc2\xa0-2\xe2\x80\x83\"", -2, QStringLiteral("\u00a0-2\u2003")},
+        {"\"\xe2\x80\xaf" "1e3\xe3\x80\x80\"", 1000, QStringLiteral("\u202f" "1e3\u3000")},
+        {"\"7\xc2\xa0" "5\"", std::nullopt, QStringLiteral("7\u00a0" "5")},
+    };
+    for (const Case& c : cases) {
+        const QByteArray utf8 = withBody("N=3\r\n", "DATA:\r\n" + QByteArray(c.cell) + ",,1,,,,\r\n,,,,,,\r\n,,,,,,\r\n");
+        std::vector<QByteArray> forms{utf8};
+        // The same in Windows-1252, where a lone 0xA0 is the non-breaking
+        // space (the other spaces have no form there).
+        if (utf8.contains("\xc2\xa0") && !utf8.contains("\xe2"))
+            forms.push_back(QByteArray(utf8).replace("\xc2\xa0", "\xa0"));
+        for (const QByteArray& bytes : forms) {
+            const LoadResult r = parse(bytes);
+            ASSERT_TRUE(r.ok()) << c.cell << ": " << r.error.text.toStdString();
+            const DataCell& cell = r.content->rows[0][0];
+            EXPECT_EQ(cell.toNumber(), c.value) << c.cell;
+            EXPECT_EQ(cell.text(), c.text) << c.cell;
+            DatasetState state;
+            applyContent(*r.content, state);
+            EXPECT_EQ(state.matrix.cell(1, 1).toNumber(), c.value) << c.cell;
+            const LoadResult again = parse(formatDataset(state));
+            ASSERT_TRUE(again.ok());
+            EXPECT_EQ(again.content->rows[0][0].text(), c.text) << c.cell;
+        }
     }
 }
 

@@ -65,7 +65,8 @@ TEST(NumberedFile, ANameIsFreeOnlyWhenNothingHasIt)
     // without a name linked into place, and a temporary file beside it for
     // file systems that have no unnamed files.
     for (const bool namedTemporary : {false, true}) {
-        WholeFileTesting::namedTemporaryOnly = namedTemporary;
+        NewFileOptions options;
+        options.namedTemporaryOnly = namedTemporary;
         QTemporaryDir dir;
         QTemporaryDir elsewhere;
         const QString folder = dir.path();
@@ -77,7 +78,7 @@ TEST(NumberedFile, ANameIsFreeOnlyWhenNothingHasIt)
         ASSERT_TRUE(NumberedFile::writeText(name(3), QStringLiteral("x"), error));
 
         // The name found is written inside the folder and nothing elsewhere.
-        const NewFile written = NumberedFile::writeNext(folder, QStringLiteral("Notes"), QStringLiteral("report"));
+        const NewFile written = writeNewFile(name, 0, 9999, QByteArray("report\r\n"), options);
         EXPECT_EQ(written.path, name(4)) << written.error.toStdString();
         EXPECT_TRUE(QFileInfo(name(4)).isFile());
         EXPECT_FALSE(QFileInfo(name(4)).isSymLink());
@@ -92,7 +93,6 @@ TEST(NumberedFile, ANameIsFreeOnlyWhenNothingHasIt)
         ASSERT_EQ(::stat(QFile::encodeName(name(4)).constData(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0666u & ~mask) << namedTemporary;
     }
-    WholeFileTesting::namedTemporaryOnly = false;
 }
 
 TEST(NumberedFile, WhenEveryNameIsTakenOrTheFolderIsMissingNothingIsWritten)
@@ -129,9 +129,10 @@ TEST(NumberedFile, AWriteCutShortGivesItsReasonAndLeavesNothing)
     bool replaced = true;
     withFileSizeLimit(4096, [&] {
         unnamed = NumberedFile::writeNext(dir.path(), QStringLiteral("Notes"), text);
-        WholeFileTesting::namedTemporaryOnly = true;
-        named = NumberedFile::writeNext(dir.path(), QStringLiteral("Notes"), text);
-        WholeFileTesting::namedTemporaryOnly = false;
+        NewFileOptions namedFirst;
+        namedFirst.namedTemporaryOnly = true;
+        named = writeNewFile([&](int n) { return NumberedFile::name(dir.path(), QStringLiteral("Notes"), n); }, 0,
+                             9999, text.toUtf8() + "\r\n", namedFirst);
         replaced = NumberedFile::writeText(earlier, text, error);
     });
 

@@ -25,21 +25,6 @@
 
 namespace {
 
-using WholeFileTesting::ReadPieceBytes;
-
-// Runs `change` inside the reads made while it lives, after each piece,
-// with the count of bytes read so far.
-class WhileReading {
-public:
-    explicit WhileReading(std::function<void(qint64)> change)
-    {
-        WholeFileTesting::whileReading = std::move(change);
-    }
-    ~WhileReading() { WholeFileTesting::whileReading = nullptr; }
-    WhileReading(const WhileReading&) = delete;
-    WhileReading& operator=(const WhileReading&) = delete;
-};
-
 void resize(const QString& path, qint64 size)
 {
     ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), size), 0);
@@ -151,14 +136,12 @@ TEST(ReadWholeFile, AFileThatChangesWhileItIsReadIsRefused)
         const QByteArray content = lines(c.size);
         QFile::remove(path);
         writeBytes(path, content);
-        FileBytes read;
-        {
-            WhileReading during([&](qint64 bytesRead) {
-                if (c.change)
-                    c.change(c.size, bytesRead);
-            });
-            read = readWholeFile(path);
-        }
+        ReadOptions reading;
+        reading.whileReading = [&](qint64 bytesRead) {
+            if (c.change)
+                c.change(c.size, bytesRead);
+        };
+        const FileBytes read = readWholeFile(path, std::numeric_limits<qint64>::max(), reading);
         if (c.refused) {
             EXPECT_EQ(read.error, QStringLiteral("it changed while it was read")) << c.name;
             EXPECT_TRUE(read.bytes.isEmpty()) << c.name;
@@ -223,34 +206,34 @@ TEST(ReadWholeFile, EveryReaderRefusesAFileCutWhileItIsRead)
     const struct {
         const char* reader;
         QByteArray content;
-        std::function<QString()> read;   // the reason it gives
+        std::function<QString(const ReadOptions&)> read;   // the reason it gives
     } cases[] = {
         {"dataset", bigDataset,
-         [&] { return DatasetFile::LoadFile(path, QStringLiteral("19"), 19).error.text; }},
-        {"comparison file", list, [&] { return ComparisonFile::load(path).error; }},
-        {"contacts", text, [&] { return Contacts::Read(path).error; }},
-        {"contacts before an append", text, [&] { return Contacts::Append(path, {QStringLiteral("new")}); }},
-        {"contacts import", addresses, [&] { return Contacts::ReadImportFile(path).error; }},
+         [&](const ReadOptions& r) { return DatasetFile::LoadFile(path, QStringLiteral("19"), 19, r).error.text; }},
+        {"comparison file", list, [&](const ReadOptions& r) { return ComparisonFile::load(path, r).error; }},
+        {"contacts", text, [&](const ReadOptions& r) { return Contacts::Read(path, r).error; }},
+        {"contacts before an append", text,
+         [&](const ReadOptions& r) { return Contacts::Append(path, {QStringLiteral("new")}, r); }},
+        {"contacts import", addresses, [&](const ReadOptions& r) { return Contacts::ReadImportFile(path, r).error; }},
         {"R output", text,
-         [&] {
+         [&](const ReadOptions& r) {
              QString error;
-             return RExchange::readTextLines(path, error) ? QString() : error;
+             return RExchange::readTextLines(path, error, r) ? QString() : error;
          }},
+    };
+    // Another program cuts the file after the first piece.
+    ReadOptions cutting;
+    cutting.whileReading = [&](qint64 read) {
+        if (read == ReadPieceBytes)
+            resize(path, 1000);
     };
     for (const auto& c : cases) {
         // Untouched, the file is read.
         writeBytes(path, c.content);
-        EXPECT_EQ(c.read(), QString()) << c.reader;
+        EXPECT_EQ(c.read(ReadOptions()), QString()) << c.reader;
 
         writeBytes(path, c.content);
-        QString reason;
-        {
-            WhileReading during([&](qint64 read) {
-                if (read == ReadPieceBytes)
-                    resize(path, 1000);
-            });
-            reason = c.read();
-        }
+        const QString reason = c.read(cutting);
         EXPECT_TRUE(reason.contains(QStringLiteral("it changed while it was read"))) << c.reader << ": "
                                                                                      << reason.toStdString();
         EXPECT_EQ(QFileInfo(path).size(), 1000) << c.reader;
@@ -259,10 +242,6 @@ TEST(ReadWholeFile, EveryReaderRefusesAFileCutWhileItIsRead)
     // The dataset's refusal in full, as its box and an unattended run's
     // line show it.
     writeBytes(path, bigDataset);
-    WhileReading during([&](qint64 read) {
-        if (read == ReadPieceBytes)
-            resize(path, 1000);
-    });
-    EXPECT_EQ(DatasetFile::LoadFile(path, QStringLiteral("19"), 19).error.text,
+    EXPECT_EQ(DatasetFile::LoadFile(path, QStringLiteral("19"), 19, cutting).error.text,
               QStringLiteral("The file '%1' could not be loaded: it changed while it was read.").arg(path));
 }

@@ -1069,12 +1069,19 @@ TEST_F(KveProcess, AFileNamedWithoutASwitchIsTheDatasetOrTheComparisonFile)
 {
     // What a file manager's "Open with" passes, started in the dataset's
     // folder: an existing file named without a switch is the dataset of /F
-    // (a .QCX file the list of /C). A name that names nothing says so, and
-    // two datasets are refused rather than one of them dropped.
+    // (a .QCX file the list of /C), also when its name ends in a blank. A
+    // name that names nothing says so, a folder is named a folder, and two
+    // datasets are refused rather than one of them dropped.
     const QString trials = path(QStringLiteral("trials"));
     QDir().mkpath(trials);
-    for (const char* name : {"trial.KVE", "other.KVE"})
+    for (const char* name : {"trial.KVE", "other.KVE", "blank.KVE "})
         ASSERT_TRUE(QFile::copy(Sample, trials + QLatin1Char('/') + QLatin1String(name)));
+    for (const char* name : {"sub", "sub.QCX"})
+        QDir().mkpath(trials + QLatin1Char('/') + QLatin1String(name));
+    const QString endedAfter = QStringLiteral("KVE: there is no display, so KVE ended after its command line (/X "
+                                              "ends it so without this note)\n");
+    const QString folder = QStringLiteral("KVE: Load: The file '%1/sub' could not be loaded: it is a folder, not a "
+                                          "file.\n").arg(trials);
     writeBytes(trials + QStringLiteral("/list.QCX"), ("#TRUE#,\"" + trials + "/trial.KVE\"\r\n").toUtf8());
     const struct {
         QStringList args;
@@ -1091,6 +1098,17 @@ TEST_F(KveProcess, AFileNamedWithoutASwitchIsTheDatasetOrTheComparisonFile)
          "KVE: the command line names more than one dataset (" + trials + "/trial.KVE, " + trials
              + "/other.KVE); KVE opens one at a time, so it opened none\n",
          {"Notes0000.TXT", "Notes0001.TXT"}},
+        {{"blank.KVE "}, 0, endedAfter, {"Notes0000.TXT", "Notes0001.TXT"}},
+        {{trials + "/blank.KVE "}, 0, endedAfter, {"Notes0000.TXT", "Notes0001.TXT"}},
+        {{"blank.KVE ", "/S", "/X"}, 0, "", {"Notes0000.TXT", "Notes0001.TXT", "Notes0002.TXT"}},
+        {{"sub"}, 1, folder, {"Notes0000.TXT", "Notes0001.TXT", "Notes0002.TXT"}},
+        {{"sub", "/S", "/X"}, 1, folder, {"Notes0000.TXT", "Notes0001.TXT", "Notes0002.TXT"}},
+        {{trials + "/sub/", "/X"}, 1,
+         "KVE: Load: The file '" + trials + "/sub/' could not be loaded: it is a folder, not a file.\n",
+         {"Notes0000.TXT", "Notes0001.TXT", "Notes0002.TXT"}},
+        {{"sub.QCX", "/X"}, 1,
+         "KVE: the comparison file '" + trials + "/sub.QCX' could not be read: it is a folder, not a file.\n",
+         {"Notes0000.TXT", "Notes0001.TXT", "Notes0002.TXT"}},
     };
     for (const auto& c : cases) {
         QProcess p;

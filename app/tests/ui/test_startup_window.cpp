@@ -504,10 +504,12 @@ TEST_F(StartupTest, AFileTheLoaderRefusesLeavesTheOpenDatasetAndRunsNothing)
         {dir.path(), loader.arg(dir.path()) + "it is a folder, not a file."},
     };
     // The other program cuts the dataset once the reading has begun.
-    WholeFileTesting::whileReading = [&cut](qint64) {
+    ReadOptions cutting;
+    cutting.whileReading = [&cut](qint64) {
         if (QFileInfo(cut).size() > 1000)
             QFile(cut).resize(1000);
     };
+    window->setDatasetReading(cutting);
     for (const auto& c : cases) {
         const auto& outcome = runCommandLine(QStringLiteral("/F") + c.file + QStringLiteral(" /S /L") + out
                                              + QStringLiteral("/"));
@@ -519,7 +521,7 @@ TEST_F(StartupTest, AFileTheLoaderRefusesLeavesTheOpenDatasetAndRunsNothing)
         EXPECT_EQ(window->grid()->rows(), sheetRows);
         EXPECT_EQ(programState().DataFileName, Sample);
     }
-    WholeFileTesting::whileReading = nullptr;
+    window->setDatasetReading(ReadOptions());
     EXPECT_TRUE(calls.isEmpty());
     EXPECT_TRUE(QDir(out).isEmpty());
     EXPECT_TRUE(platform->messages.asked.empty());
