@@ -170,7 +170,7 @@ QByteArray readSample()
 const char* const OddNames[] = {
     "a \"b\" y",
     "$(touch pwned); `touch pwned` & x",
-    "Gr\xc3\xbc\xc3\x9f""e \xc3\xb1 \xe6\x97\xa5",
+    "Gr\u00fc\u00dfe \u00f1 \u65e5",
     "back\\slash 100 %",
 };
 
