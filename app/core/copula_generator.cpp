@@ -79,7 +79,7 @@ const NormalRule& normalRule()
 {
     static const NormalRule rule = [] {
         const int n = HermiteNodes;
-        const auto below = [n](double x) {
+        const auto below = [](double x) {
             int count = 0;
             double pivot = -x;
             for (int k = 1;; ++k) {

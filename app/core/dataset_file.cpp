@@ -757,8 +757,24 @@ QString SaveFile(const QString& Filename, const DatasetState& state, FileVersion
     return writeWholeFile(Filename, formatDataset(state, version));
 }
 
+std::vector<int> optionsNotGiven(const DatasetContent& content)
+{
+    std::array<bool, OptionCount> given{};
+    for (const OptionSetting& s : content.settings)
+        if (s.index >= 0)
+            given[static_cast<std::size_t>(s.index)] = true;
+    std::vector<int> missing;
+    for (int i = 0; i < OptionCount; ++i)
+        if (!given[static_cast<std::size_t>(i)])
+            missing.push_back(i);
+    return missing;
+}
+
 void applyContent(const DatasetContent& content, DatasetState& state)
 {
+    const DatasetOptions defaults = defaultOptions();
+    for (const int i : optionsNotGiven(content))
+        applyOption(state.options, i, defaults[static_cast<std::size_t>(i)]);
     for (const OptionSetting& s : content.settings)
         if (s.index >= 0)
             applyOption(state.options, s.index, s.value);

@@ -11,10 +11,12 @@
 //   NOTES:                     only when there are notes
 //   free text
 //
-// Lines end in CR LF; text is written as UTF-8 and read as UTF-8 with a
-// Windows-1252 fallback for files of older versions. Reading never changes
-// anything by itself: readDatasetFile() returns the whole content or a
-// refusal, and the caller applies the content in file order.
+// The reader takes the option lines in any order; an option without a line
+// takes its default. Lines end in CR LF; text is written as UTF-8 and read
+// as UTF-8 with a Windows-1252 fallback for files of older versions.
+// Reading never changes anything by itself: readDatasetFile() returns the
+// whole content or a refusal, and the caller applies the content in file
+// order.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -125,9 +127,15 @@ LoadResult LoadFile(const QString& Filename, const QString& currentRowCountText,
 QString SaveFile(const QString& Filename, const DatasetState& state,
                  FileVersion version = ProgramVersion());
 
+// The options for which a content has no line, in table order. Applying a
+// content gives each of them its default first, so that a file's missing
+// key means its default whichever dataset was open before.
+std::vector<int> optionsNotGiven(const DatasetContent& content);
+
 // Applies a read content to a state the way the main window does: the
-// options in file order, N= with the sheet resized (kept when fewer than 3
-// rows), the cleared sheet filled with the rows as text, the notes.
+// options the file leaves out at their defaults, then its option lines in
+// file order, N= with the sheet resized (kept when fewer than 3 rows), the
+// cleared sheet filled with the rows as text, the notes.
 void applyContent(const DatasetContent& content, DatasetState& state);
 
 // Decodes a text file: UTF-8 (a leading byte-order mark dropped), or

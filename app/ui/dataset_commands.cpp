@@ -86,6 +86,11 @@ void applyContent(frmMain& window, const DatasetContent& content)
 
 void applyContent(frmMain& window, DatasetContent&& content)
 {
+    // An option the file leaves out takes its default, not the value of the
+    // dataset open before, so that a file means the same in every window.
+    const DatasetOptions defaults = defaultOptions();
+    for (const int i : optionsNotGiven(content))
+        window.applyOption(optionAt(i), defaults[static_cast<std::size_t>(i)]);
     for (const OptionSetting& setting : content.settings) {
         if (setting.index < 0) {
             // A line without a key: the only sign of it is a beep.

@@ -30,7 +30,7 @@ BoundedArray<double> sortedCopy(Sumtrix& s, const BoundedArray<double>& a, std::
 }
 
 // value(1..n) in ascending order, group(i) moved with value(i); the order
-// within equal values is unspecified. The values are finite.
+// within equal values is not fixed. The values are finite.
 void sortByValue(BoundedArray<double>& value, BoundedArray<double>& group, std::int32_t n)
 {
     std::vector<std::pair<double, double>> pairs(static_cast<std::size_t>(n));

@@ -190,13 +190,12 @@ double Sumtrix::Robust_Whimed(BoundedArray<double>& a, BoundedArray<std::int32_t
     std::int64_t wrest = 0;
     for (;;) {
         const double trial = this->Robust_Pull(a, nn, nn / 2 + 1);
-        std::int64_t wleft = 0, wmid = 0, wright = 0;
+        // The weights below the trial and at it; the rest lie above.
+        std::int64_t wleft = 0, wmid = 0;
         for (std::int32_t i = 1; i <= nn; ++i) {
             if (a(i) < trial)
                 wleft += iw(i);
-            else if (a(i) > trial)
-                wright += iw(i);
-            else
+            else if (!(a(i) > trial))
                 wmid += iw(i);
         }
         // The weighted high median lies below the trial, at it or above it;

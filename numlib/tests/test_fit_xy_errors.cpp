@@ -215,7 +215,6 @@ TEST(FitXYErrorsDeathTest, DataWithoutAStartingSlopeEndWithTheFitOrTheError)
 TEST(FitXYErrors, FaultsFailTheCall)
 {
     Sumtrix s;
-    Fit f;
     // All x equal: the scale is 0 and the division by it fails.
     EXPECT_EQ(errorOf([&] { fitxy(s, {2, 2, 2}, {1, 2, 4}, {1, 1, 1}, {1, 1, 1}); }), ErrDivisionByZero);
     // The chi-square with no stored points divides 0 by 0.

@@ -296,8 +296,9 @@ TEST(MatrixRowsAndColumns, SwapAndMinor)
     // A row or column outside the matrix is an error, not a silently
     // dropped first or last row.
     const std::pair<std::int16_t, std::int16_t> outside[] = {{0, 1}, {4, 1}, {1, 0}, {1, 4}, {-2, 2}};
-    for (const auto& [row, col] : outside)
-        EXPECT_EQ(errorOf([&] { s.Matrix_SubMat(m, row, col); }).number(), 9) << row << "," << col;
+    for (const auto& cell : outside)
+        EXPECT_EQ(errorOf([&] { s.Matrix_SubMat(m, cell.first, cell.second); }).number(), 9)
+            << cell.first << "," << cell.second;
 }
 
 TEST(MatrixPrint, AppendsDefaultTextFormRowByRow)

@@ -41,7 +41,7 @@ Figures (as the report prints them; X predicted, Y observed):
   fitted values spread (the residues are orthogonal to them and sum to 0).
 Each figure also carries what forming it in doubles from the values as
 read cannot avoid (see ols: the rounding of the differences and sums the
-difference regressions are specified on, and of the residuals that MSE,
+difference regressions are fitted to, and of the residuals that MSE,
 the SDs, t of r and the deleted residuals are formed from; 0 for the
 figures of an exact line, which follow from the line), and each intercept
 the first-order rounding that the values as read leave it (the slope's

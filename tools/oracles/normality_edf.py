@@ -4,7 +4,7 @@
 Kolmogorov D from scipy.stats.kstest, Kuiper V = D+ + D- from its two
 one-sided forms, Cramer-von Mises W2 from scipy.stats.cramervonmises,
 Watson U2 by hand as W2 - n (mean(z) - 1/2)^2, Anderson-Darling A2 from
-statsmodels' anderson_statistic (fully specified and normal cases) and
+statsmodels' anderson_statistic (known-distribution and normal cases) and
 scipy.stats.anderson (exponential case), for
 
   test 1: values that are already probabilities (uniform on (0, 1)),

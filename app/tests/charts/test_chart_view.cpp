@@ -20,7 +20,6 @@
 namespace {
 
 const ChartColor Red{255, 0, 0};
-const ChartColor Blue{0, 0, 255};
 const ChartColor Green{0, 160, 0};
 
 // A scatter of the command's kind: points (red filled squares), the Y = X

@@ -213,7 +213,8 @@ TEST(DatasetFileRead, OptionSectionTolerance)
     EXPECT_EQ(c.settings[2].index, -1);
 
     DatasetState s;
-    s.options[indexOf("MSPE_BOOTSTRAP_SIZE")] = QStringLiteral("33");   // not in the file: kept
+    s.options[indexOf("MSPE_BOOTSTRAP_SIZE")] = QStringLiteral("33");   // not in the file: its default
+    s.options[indexOf("HIST_BINS")] = QStringLiteral("4");
     applyContent(c, s);
     EXPECT_EQ(std::get<int>(s.options[indexOf("NoSound")]), 1);
     EXPECT_FALSE(std::get<bool>(s.options[indexOf("LSM")]));
@@ -224,7 +225,8 @@ TEST(DatasetFileRead, OptionSectionTolerance)
     EXPECT_FALSE(std::get<bool>(s.options[indexOf("HIST_Pie")]));
     EXPECT_EQ(std::get<QString>(s.options[indexOf("GRID_FORMAT_XY")]), QStringLiteral("##.#000"));
     EXPECT_EQ(std::get<QString>(s.options[indexOf("TRESHOLD_XY")]), QStringLiteral("#4.5"));
-    EXPECT_EQ(std::get<QString>(s.options[indexOf("MSPE_BOOTSTRAP_SIZE")]), QStringLiteral("33"));
+    EXPECT_EQ(std::get<QString>(s.options[indexOf("MSPE_BOOTSTRAP_SIZE")]), QStringLiteral("20"));
+    EXPECT_EQ(std::get<QString>(s.options[indexOf("HIST_BINS")]), QStringLiteral("10"));
 
     // LF line ends read like CR LF; every loaded cell is text.
     EXPECT_EQ(s.matrix.upperRow(), 4);

@@ -15,7 +15,7 @@
 //   its last digit, a hair for a value that exact arithmetic puts on a tie,
 //   and what forming it in doubles from the values as read cannot avoid
 //   (the oracle's first-order bound: the rounding of the differences and
-//   sums a difference regression is specified on, and of the residuals
+//   sums a difference regression is fitted to, and of the residuals
 //   that MSE, the SDs, t of r and the deleted residuals are formed from;
 //   0 for the figures of an exact line, which follow from the line), or
 // - it prints "n/a" where the exact value does not exist or does not fit

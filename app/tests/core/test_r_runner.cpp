@@ -366,7 +366,7 @@ TEST_F(RRun, HostileDatasetNamesReachNoShellAndTheirOutputsAreShown)
         "a \"b\" $(touch x);c",
         "back\\slash",
         "100 % sure %d %s",
-        "Gr\xc3\xbc\xc3\x9f""e \xc3\xa9t\xc3\xa9",
+        "Gr\u00fc\u00dfe \u00e9t\u00e9",
         "glob * ? [ab] {c,d} x",
     };
     const QString cwd = QDir::currentPath();

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/dataset_file.hpp"
 #include "support/kve_process.hpp"
 #include "support/printed_page.hpp"
 #include "support/test_files.hpp"
@@ -100,7 +101,7 @@ QByteArray readSample()
 const char* const OddNames[] = {
     "a \"b\" y",
     "$(touch pwned); `touch pwned` & x",
-    "Gr\xc3\xbc\xc3\x9f""e \xc3\xb1 \xe6\x97\xa5",
+    "Gr\u00fc\u00dfe \u00f1 \u65e5",
     "back\\slash 100 %",
 };
 
@@ -1225,6 +1226,96 @@ TEST_F(KveDesktop, AFileNamedWithoutASwitchIsHandedOver)
     EXPECT_EQ(first.state(), QProcess::Running);
     // /S stays in force for later lines; this one names no dataset, so it
     // evaluates nothing and saves nothing: it only ends the open KVE.
+    const Result quit = run({QStringLiteral("/Y"), QStringLiteral("/X")}, 60000, onA);
+    EXPECT_EQ(quit.status, 0) << quit.err.toStdString();
+    EXPECT_TRUE(finish(first, 60000).finished);
+}
+
+// A dataset file may give its option lines in any order, and an option it
+// leaves out takes its default: the report of a file with a few lines is
+// the report of the file with all 94, in a fresh start as in an open KVE
+// whose dataset (the sample) ticked every section.
+TEST_F(KveDesktop, OptionLinesInAnyOrderAndLeftOutGiveTheReportOfTheWholeFile)
+{
+    const QByteArray sample = readSample();
+    const QByteArray tail = sample.mid(sample.indexOf("\r\nN=") + 2);   // N=, DATA: and the rows
+    const QList<QByteArray> given{"OLS_SLS= 1", "PARAMETER_TEST= 0", "ROBUSTR=True", "KLEIJNEN_ANALYSIS= 1"};
+    QByteArray few = "3,1,0\r\n";
+    QByteArray reversed = few;
+    for (qsizetype i = 0; i < given.size(); ++i) {
+        few += given[i] + "\r\n";
+        reversed += given[given.size() - 1 - i] + "\r\n";
+    }
+    // The whole file as KVE writes it: every option at its default but the
+    // given ones.
+    DatasetFile::DatasetState whole;
+    for (const QByteArray& line : given) {
+        const qsizetype eq = line.indexOf('=');
+        const int index = DatasetFile::findOptionKey(QString::fromLatin1(line.left(eq)));
+        ASSERT_GE(index, 0) << line.toStdString();
+        const auto value = DatasetFile::parseOptionValue(DatasetFile::optionKeys()[std::size_t(index)].form,
+                                                         QString::fromLatin1(line.mid(eq + 1)).trimmed());
+        ASSERT_TRUE(value) << line.toStdString();
+        DatasetFile::applyOption(whole.options, index, *value);
+    }
+    const QByteArray options = DatasetFile::formatDataset(whole);
+    const QList<std::pair<QString, QByteArray>> files{
+        {QStringLiteral("whole.KVE"), options.left(options.indexOf("\r\nN=") + 2) + tail},
+        {QStringLiteral("few.KVE"), few + tail},
+        {QStringLiteral("reversed.KVE"), reversed + tail},
+    };
+    for (const auto& [name, bytes] : files) {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    // The report without its first two lines, which name the file and the time.
+    const auto reportIn = [](const QString& folder) {
+        QFile f(folder + QStringLiteral("Notes0000.TXT"));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << folder.toStdString();
+        const QByteArray text = f.readAll();
+        qsizetype start = 0;
+        for (int line = 0; line < 2 && start >= 0; ++line)
+            start = text.indexOf('\n', start) + 1;
+        return text.mid(start).toStdString();
+    };
+
+    std::string expected;
+    for (const auto& [name, bytes] : files) {
+        const QString out = path(QStringLiteral("fresh ") + name + QLatin1Char('/'));
+        QDir().mkpath(out);
+        const Result r = run({QStringLiteral("/F") + path(name), QStringLiteral("/S"), QStringLiteral("/L") + out,
+                              QStringLiteral("/X")});
+        ASSERT_EQ(r.status, 0) << name.toStdString() << ": " << r.err.toStdString();
+        const std::string report = reportIn(out);
+        if (expected.empty()) {
+            expected = report;
+            // The given lines took effect, and the sample's sections did not.
+            EXPECT_NE(expected.find("SYMMETRICAL LEAST-SQUARE REGRESSIONS"), std::string::npos) << expected;
+            EXPECT_NE(expected.find("KLEIJNEN'S DIFFERENCE REGRESSION"), std::string::npos) << expected;
+            EXPECT_EQ(expected.find("PARAMETER PROBABILITIES"), std::string::npos) << expected;
+            EXPECT_EQ(expected.find("BALANCE ANALYSIS"), std::string::npos) << expected;
+        }
+        EXPECT_EQ(report, expected) << name.toStdString();
+    }
+
+    // An open KVE that has the sample open, every section ticked, takes the
+    // same files over.
+    QProcess first;
+    startFirst(first, {}, displayA.name());
+    ASSERT_EQ(first.state(), QProcess::Running) << first.readAllStandardError().toStdString();
+    const QProcessEnvironment onA = environment(displayA.name());
+    for (const auto& [name, bytes] : files) {
+        const Result sampleOpened = run({QStringLiteral("/F") + Sample, QStringLiteral("/Y")}, 60000, onA);
+        ASSERT_EQ(sampleOpened.status, 0) << sampleOpened.err.toStdString();
+        const QString out = path(QStringLiteral("open ") + name + QLatin1Char('/'));
+        QDir().mkpath(out);
+        const Result r = run({QStringLiteral("/F") + path(name), QStringLiteral("/S"), QStringLiteral("/L") + out},
+                             60000, onA);
+        ASSERT_EQ(r.status, 0) << name.toStdString() << ": " << r.err.toStdString();
+        EXPECT_EQ(reportIn(out), expected) << name.toStdString();
+        ASSERT_EQ(first.state(), QProcess::Running) << name.toStdString();
+    }
     const Result quit = run({QStringLiteral("/Y"), QStringLiteral("/X")}, 60000, onA);
     EXPECT_EQ(quit.status, 0) << quit.err.toStdString();
     EXPECT_TRUE(finish(first, 60000).finished);

@@ -232,6 +232,48 @@ TEST_F(DatasetCommandsTest, EverythingComesBackAndSavesByteIdentical)
     EXPECT_EQ(readBytes(path(QStringLiteral("Again.KVE"))).toStdString(), original.toStdString());
 }
 
+// A file that gives a few options, out of order, after a dataset that
+// changed every option: each road that opens it leaves every option the
+// file does not name at its default, as a fresh window would have it.
+TEST_F(DatasetCommandsTest, OptionsAFileLeavesOutTakeTheirDefaults)
+{
+    writeBytes(path(QStringLiteral("Everything.KVE")), everythingChangedFile());
+    writeBytes(path(QStringLiteral("Few.KVE")), "3,1,0\r\nHIST_BINS=7\r\nN=3\r\nROBUSTR=True\r\n"
+                                                "PARAMETER_TEST= 0\r\nDATA:\r\n1,,2,,,,\r\n2,,3,,,,\r\n"
+                                                "3,,5,,,,\r\n");
+    DatasetOptions expected = defaultOptions();
+    applyOption(expected, Option::HistogramBins, QStringLiteral("7"));
+    applyOption(expected, Option::RobustRegression, true);
+    applyOption(expected, Option::ParameterTests, 0);
+
+    struct Road { const char* name; std::function<bool()> open; };
+    const Road roads[] = {
+        {"Open button", [this] { return open(path(QStringLiteral("Few.KVE"))); }},
+        {"command line", [this] {
+             programState().BatchMode = true;
+             programState().OpenRequestFile = path(QStringLiteral("Few.KVE"));
+             const bool loaded = DatasetCommands::Command8_Click(*window);
+             programState().BatchMode = false;
+             return loaded;
+         }},
+        {"LoadFile", [this] {
+             return DatasetCommands::LoadFile(*window, path(QStringLiteral("Few.KVE")), false, false, false);
+         }},
+    };
+    for (const Road& road : roads) {
+        ASSERT_TRUE(open(path(QStringLiteral("Everything.KVE")))) << road.name;
+        ASSERT_NE(window->gatherOptions(), expected) << road.name;
+        ASSERT_TRUE(road.open()) << road.name;
+        const DatasetOptions options = window->gatherOptions();
+        for (int i = 0; i < OptionCount; ++i)
+            EXPECT_EQ(options[i], expected[i]) << road.name << ": " << optionKeys()[i].key;
+        EXPECT_FALSE(programState().NoSoundFlag) << road.name;
+        EXPECT_FALSE(programState().ResidueSelection[6]) << road.name;
+        EXPECT_TRUE(programState().ResidueSelection[1]) << road.name;
+        EXPECT_EQ(cell(3, 3), QStringLiteral("5")) << road.name;
+    }
+}
+
 TEST_F(DatasetCommandsTest, RefusedFileLeavesTheCurrentDatasetAlone)
 {
     writeBytes(path(QStringLiteral("Good.KVE")), everythingChangedFile());

@@ -658,8 +658,8 @@ public:
     // Goodness of fit from the empirical distribution function (AS 248,
     // Stephens' modified forms with Adjusted): Kolmogorov D, Kuiper V,
     // Cramer-von Mises W2, Watson U2 and Anderson-Darling a2 of W(1..n).
-    // iTest 1: W already holds probabilities of a fully specified
-    // distribution (no significance levels); 2: normal with mean and
+    // iTest 1: W already holds probabilities of a distribution with no
+    // parameter estimated (no significance levels); 2: normal with mean and
     // variance estimated (xbar, S2); 3: exponential with the mean
     // estimated. Tests 2 and 3 write the probability transforms into z(1..n)
     // and the significance levels W2P, U2P and A2P. iFault: 0; 1 iTest not
