@@ -200,13 +200,6 @@ struct RegressionStep {
 };
 RegressionStep computeRegression(SumtrixLib::Sumtrix& lib, const EvaluationData& data, RegressionMethod method);
 
-// The diagnostics of every used row (STAT_Residue), the library's arrays
-// 0..N (element 0 is 0).
-struct ResidualRows {
-    SumtrixLib::BoundedArray<double> Deviation, Pred, Residue, SEr, StdtRes, RStdtRes, h, Cook, DFFITS,
-        NormalResidue, PRESS, SemiStdtRes, WtDev;
-};
-
 class EvaluationContext {
 public:
     EvaluationContext(const EvaluationSettings& settings, const EvaluationData& data, RegressionMethod method,
@@ -246,10 +239,11 @@ public:
     // leaves the one before.
     void replaceMoments(double MeanX, double VarX, double MeanY, double VarY);
 
-    // The diagnostics of every used row, computed when a section first reads
+    // The diagnostics of every used row (STAT_Residue's, the library's
+    // arrays 0..N, element 0 is 0), computed when a section first reads
     // them: a run whose sections read none of them does not hold them. All
     // NotComputed when the regression step's residues did not stand.
-    const ResidualRows& rows() const;
+    const SumtrixLib::ResidueDiagnostics& rows() const;
 
     void request(RunRequest r) { requests.append(std::move(r)); }
     void showStatus(const QString& text) const
@@ -263,7 +257,7 @@ public:
 
 private:
     SharedMoments m_moments;
-    mutable std::optional<ResidualRows> m_residualRows;
+    mutable std::optional<SumtrixLib::ResidueDiagnostics> m_residualRows;
 };
 
 // Runs one step of the run: a failing library call or arithmetic error ends

@@ -4,6 +4,7 @@
 // symmetrical least-squares lines.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "SumtrixLib/Sumtrix.hpp"
 #include "core/evaluation/report_sections.hpp"
@@ -12,15 +13,6 @@ using SumtrixLib::BoundedArray;
 using SumtrixLib::LineWithinRounding;
 
 namespace {
-
-// A per-row result of STAT_Residue, 0..N: element 0 is 0, the rows are not
-// computed (yet).
-void setRowsNotComputed(BoundedArray<double>& a, int n)
-{
-    std::vector<double>& v = a.data();
-    v.assign(static_cast<std::size_t>(n) + 1, NotComputed);
-    v[0] = 0;
-}
 
 // The run's array of six lines from the library's (1..6).
 void copyLines(std::array<double, 7>& to, const BoundedArray<double>& from, bool stands)
@@ -301,32 +293,25 @@ RegressionStep computeRegression(SumtrixLib::Sumtrix& lib, const EvaluationData&
     return step;
 }
 
-const ResidualRows& EvaluationContext::rows() const
+const SumtrixLib::ResidueDiagnostics& EvaluationContext::rows() const
 {
     if (m_residualRows)
         return *m_residualRows;
-    ResidualRows out;
-    // The library's arrays are the rows.
-    SumtrixLib::BoundedArray<double>* const rows[] = {&out.Deviation, &out.Pred,    &out.Residue,       &out.SEr,
-                                                      &out.StdtRes,   &out.RStdtRes, &out.h,            &out.Cook,
-                                                      &out.DFFITS,    &out.NormalResidue, &out.PRESS,   &out.SemiStdtRes,
-                                                      &out.WtDev};
     const int n = data.N;
-    for (SumtrixLib::BoundedArray<double>* a : rows) {
-        a->redim(0, 0);
-        setRowsNotComputed(*a, n);
-    }
     const ResidualLine& line = fit.residualLine;
+    // Rows whose call did not stand are all NotComputed (the record's NaN).
+    // One set of rows at a time: a million rows hold some 100 MB.
+    std::optional<SumtrixLib::ResidueDiagnostics> computedRows;
     double MSE = NotComputed;
     const bool stands = line.stands && libraryStep({&MSE}, [&] {
-        SumtrixLib::residueThroughPoints(lib, line.through, line.a, line.b, data.X, data.Y, line.VarX, line.MeanX,
-                                         line.MeanY, n, MSE, out.Deviation, out.Pred, out.Residue, out.SEr,
-                                         out.StdtRes, out.RStdtRes, out.h, out.Cook, out.DFFITS, out.NormalResidue,
-                                         out.PRESS, out.SemiStdtRes, out.WtDev, line.exactLine());
+        computedRows = SumtrixLib::residueThroughPoints(
+            lib, {line.a, line.b, line.VarX, line.MeanX, line.MeanY, line.through, line.exactLine()}, data.X, data.Y,
+            n);
+        MSE = computedRows->MSE;
     });
     if (!stands)
-        for (SumtrixLib::BoundedArray<double>* a : rows)
-            setRowsNotComputed(*a, n);
+        computedRows.reset();
+    SumtrixLib::ResidueDiagnostics out = stands ? std::move(*computedRows) : SumtrixLib::ResidueDiagnostics(n);
     // With three points the residual of a point left out has n - 3 = 0
     // degrees of freedom: the deleted studentized residual and DFFITS do
     // not exist (the library writes 0).
