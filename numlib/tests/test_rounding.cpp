@@ -207,7 +207,7 @@ TEST(Rounding, TestsWithoutSpread)
         {2.5, false, Inf, 0}, {-1, false, -Inf, 0}, {0, true, NaN, NaN}, {1e-17, true, NaN, NaN}, {NaN, false, NaN, NaN},
     };
     for (const Case& c : cases) {
-        const DecidedTest t = testWithoutSpread(c.difference, c.differenceIsZero);
+        const TestResult t = testWithoutSpread(c.difference, c.differenceIsZero);
         if (std::isnan(c.statistic)) {
             EXPECT_TRUE(std::isnan(t.statistic) && std::isnan(t.P)) << c.difference;
         } else {

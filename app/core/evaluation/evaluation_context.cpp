@@ -79,18 +79,12 @@ double twoSidedP(SumtrixLib::Sumtrix& lib, double t, double df)
     });
 }
 
-TestResult decidedTest(double difference, bool differenceIsZero)
-{
-    const SumtrixLib::DecidedTest d = SumtrixLib::testWithoutSpread(difference, differenceIsZero);
-    return {d.statistic, d.P};
-}
-
 TestResult tTest(SumtrixLib::Sumtrix& lib, double difference, double se, double df, bool differenceIsZero)
 {
     if (std::isnan(difference) || std::isnan(se))
         return {};
     if (se == 0)
-        return decidedTest(difference, differenceIsZero);
+        return SumtrixLib::testWithoutSpread(difference, differenceIsZero);
     const double t = ratio(difference, se);
     return {t, twoSidedP(lib, t, df)};
 }

@@ -298,18 +298,15 @@ double ratio(double num, double den);
 // the probability cannot be formed.
 double twoSidedP(SumtrixLib::Sumtrix& lib, double t, double df);
 
-// A test statistic and its P value.
-struct TestResult {
-    double statistic = NotComputed, P = NotComputed;
-};
-// The test of a spread that is zero within rounding, which the data decide
-// (SumtrixLib::testWithoutSpread): a difference that is not zero within
-// rounding is certain, with an infinite statistic (printed "n/a") and P 0
-// (printed as the lowest P), as a perfect correlation's t is; one that is
-// zero leaves 0 / 0, and both print "n/a".
-TestResult decidedTest(double difference, bool differenceIsZero);
+// A test statistic and its P value (NotComputed where there is none): the
+// library's record. A test whose spread is zero within rounding is decided
+// by the data (SumtrixLib::testWithoutSpread): a difference that is not
+// zero within rounding is certain, with an infinite statistic (printed
+// "n/a") and P 0 (printed as the lowest P), as a perfect correlation's t
+// is; one that is zero leaves 0 / 0, and both print "n/a".
+using SumtrixLib::TestResult;
 // The two-sided t test of difference / se with df degrees of freedom; a
 // standard error of 0 (one whose spread is zero within rounding) leaves the
-// test to decidedTest.
+// test to SumtrixLib::testWithoutSpread.
 TestResult tTest(SumtrixLib::Sumtrix& lib, double difference, double se, double df, bool differenceIsZero);
 

@@ -282,7 +282,7 @@ RegressionStep computeRegression(SumtrixLib::Sumtrix& lib, const EvaluationData&
     } else if (zero.perfectCorrelation()) {
         res.r = std::copysign(1.0, zero.line.lineSlope);
         res.r2 = res.Adjr2 = 1;
-        const TestResult test = decidedTest(res.r, false);
+        const TestResult test = SumtrixLib::testWithoutSpread(res.r, false);
         res.t = test.statistic;
         res.ProbT = test.P;
     } else if (!libraryStep({&res.r, &res.t, &res.ProbT, &res.Adjr2}, [&] {
@@ -397,7 +397,7 @@ void writeParameterTestsSection(EvaluationContext& ctx)
     const LineWithinRounding& line = res.spreads.line;
     if (allComputed({res.a, res.b}) && line.exact) {
         // No scatter about the line: the data decide whether it is Y = X.
-        const TestResult joint = decidedTest(1, line.allowsSlope(1) && line.allowsIntercept(0));
+        const TestResult joint = SumtrixLib::testWithoutSpread(1, line.allowsSlope(1) && line.allowsIntercept(0));
         FDB = FM = joint.statistic;
         PFDB = PFM = joint.P;
     } else if (allComputed({res.a, res.b, m.MeanX, m.MeanY})) {

@@ -313,18 +313,20 @@ inline LineWithinRounding lineWithinRounding(const BoundedArray<double>& x, cons
 // differences.
 std::vector<double> differenceRoundings(std::span<const double> a, std::span<const double> b, int power = 0);
 
+// A test statistic and its P value; NaN where there is none.
+struct TestResult {
+    double statistic = std::numeric_limits<double>::quiet_NaN();
+    double P = std::numeric_limits<double>::quiet_NaN();
+};
+
 // The outcome of a test whose spread is zero within rounding: the data
 // decide it. A difference (of a mean from the value tested, of an
 // estimate, of two variances) that is not zero within rounding is certain:
 // the statistic is infinite with the difference's sign and P is 0. One that
 // is zero within rounding leaves 0 / 0: no statistic and no P (NaN).
-struct DecidedTest {
-    double statistic = std::numeric_limits<double>::quiet_NaN();
-    double P = std::numeric_limits<double>::quiet_NaN();
-};
-inline DecidedTest testWithoutSpread(double difference, bool differenceIsZero)
+inline TestResult testWithoutSpread(double difference, bool differenceIsZero)
 {
-    DecidedTest t;
+    TestResult t;
     if (!differenceIsZero && !std::isnan(difference)) {
         t.statistic = std::copysign(std::numeric_limits<double>::infinity(), difference);
         t.P = 0.0;
