@@ -31,8 +31,8 @@ namespace {
 // siga, sigb and Q of the least-absolute-deviation line, Q of the
 // unweighted least-squares line, abdev of the others, the six lines outside
 // least squares.
-void fitLine(SumtrixLib::Sumtrix& lib, const EvaluationData& data, RegressionMethod method, const ZeroSpreads& zero,
-             RegressionFit& res, std::vector<std::int32_t>& through)
+void fitByMethod(SumtrixLib::Sumtrix& lib, const EvaluationData& data, RegressionMethod method,
+                 const ZeroSpreads& zero, RegressionFit& res, std::vector<std::int32_t>& through)
 {
     const std::int32_t n = data.N;
     const BoundedArray<double>& X = data.X;
@@ -183,7 +183,7 @@ void computeMeasures(SumtrixLib::Sumtrix& lib, const EvaluationData& data, const
     // computed they are the rounding of the sums, which the size of data far
     // from 1 turns into any number (262144 at 1e18, "n/a" at 1e298).
     if (zero.perfectCorrelation()) {
-        const bool rising = zero.line.lineSlope > 0;
+        const bool rising = zero.line.exactSlope > 0;
         const bool slopeOne = zero.line.allowsSlope(1), slopeMinusOne = zero.line.allowsSlope(-1);
         for (const auto& [k, isZero] : {std::pair{std::size_t{2}, slopeOne || slopeMinusOne}, std::pair{std::size_t{3}, rising},
                                         std::pair{std::size_t{4}, slopeOne}, std::pair{std::size_t{5}, true}})
@@ -222,7 +222,7 @@ RegressionStep computeRegression(SumtrixLib::Sumtrix& lib, const EvaluationData&
     res.spreads = zeroSpreads(data);
     const ZeroSpreads& zero = res.spreads;
     std::vector<std::int32_t> through;
-    fitLine(lib, data, method, zero, res, through);
+    fitByMethod(lib, data, method, zero, res, through);
     fitExactLine(zero, method, res);
 
     // The covariance is added onto what CoVarXY holds.
@@ -280,7 +280,7 @@ RegressionStep computeRegression(SumtrixLib::Sumtrix& lib, const EvaluationData&
         for (double* v : {&res.r, &res.t, &res.ProbT, &res.r2, &res.Adjr2})
             *v = NotComputed;
     } else if (zero.perfectCorrelation()) {
-        res.r = std::copysign(1.0, zero.line.lineSlope);
+        res.r = std::copysign(1.0, zero.line.exactSlope);
         res.r2 = res.Adjr2 = 1;
         const TestResult test = SumtrixLib::testWithoutSpread(res.r, false);
         res.t = test.statistic;
