@@ -265,9 +265,9 @@ TEST(MedianFit, PointsOnTheLineHaveResidualZero)
         for (std::int32_t i = 1; i <= n; ++i)
             varX += (X(i) - mx) * (X(i) - mx);
         varX /= n - 1;
-        const ResidueDiagnostics d = residueThroughPoints(s, {f.a, f.b, varX, mx, my, onLine}, X, Y, n);
+        const ResidueDiagnostics diagnostics = residueThroughPoints(s, {f.a, f.b, varX, mx, my, onLine}, X, Y, n);
         const auto& [MSE, Deviation, Pred, Residue, SEr, StdtRes, RStdtRes, h, Cook, DFFITS, NormalResidue, PRESS,
-                     SemiStdtRes, WtDev] = d;
+                     SemiStdtRes, WtDev] = diagnostics;
         // The bounds-checked statements, residues within the rounding of
         // their own terms tied (the data's own differ by 1E-2 and more):
         // the same normal scores.

@@ -202,11 +202,11 @@ RegressionStep computeRegression(SumtrixLib::Sumtrix& lib, const EvaluationData&
 
 class EvaluationContext {
 public:
-    EvaluationContext(const EvaluationSettings& settings, const EvaluationData& data, RegressionMethod method,
-                      SumtrixLib::Sumtrix& lib, RandomSource& random, DataMatrix& matrix, AcceptanceLimits& limits,
-                      const RegressionStep& regression)
-        : settings(settings), data(data), method(method), lib(lib), random(random), matrix(matrix), limits(limits),
-          fit(regression.fit), m_moments(regression.moments)
+    EvaluationContext(const EvaluationSettings& runSettings, const EvaluationData& usedRows,
+                      RegressionMethod fitMethod, SumtrixLib::Sumtrix& library, RandomSource& randomSource,
+                      DataMatrix& dataset, AcceptanceLimits& acceptanceLimits, const RegressionStep& regression)
+        : settings(runSettings), data(usedRows), method(fitMethod), lib(library), random(randomSource),
+          matrix(dataset), limits(acceptanceLimits), fit(regression.fit), m_moments(regression.moments)
     {
     }
 
