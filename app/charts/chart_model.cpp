@@ -609,10 +609,10 @@ QString tickLabelFormat(double minimum, double maximum, int divisions)
         return best;
     };
     constexpr qsizetype LongestPlain = 12;
-    const auto one = shortest([](Notation n) { return n == Notation::Fixed || n == Notation::OneExponent; });
+    const auto one = shortest([](Notation v) { return v == Notation::Fixed || v == Notation::OneExponent; });
     if (one.second > 0 && one.second <= LongestPlain)
         return one.first;
-    const auto scientific = shortest([](Notation n) { return n == Notation::OneExponent || n == Notation::Scientific; });
+    const auto scientific = shortest([](Notation v) { return v == Notation::OneExponent || v == Notation::Scientific; });
     if (scientific.second > 0 && (one.second == 0 || scientific.second < one.second))
         return scientific.first;
     return one.second > 0 ? one.first : usual;

@@ -29,7 +29,7 @@
 
 class CopulaGenerator {
 public:
-    enum Kind : std::int16_t { Frank = 1, Clayton = 2 };
+    enum Family : std::int16_t { Frank = 1, Clayton = 2 };   // GenerateCopula's Kind
 
     // Fills V(0..N-1) from U1(0..N-1) and U2(0..N-1) (V grows to N elements
     // when shorter). R, the correlation, must lie in [0, 1); U1 and U2 hold

@@ -302,7 +302,7 @@ void pearson(const BoundedArray<double>& a, const BoundedArray<double>& b, int n
     if (line.vertical || !bValues.empty())
         return;
     if (line.exact) {
-        r = std::copysign(1.0, line.slope);
+        r = std::copysign(1.0, line.leastSquaresSlope);
         p = SumtrixLib::testWithoutSpread(r, false).P;
         return;
     }

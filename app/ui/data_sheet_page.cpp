@@ -436,9 +436,9 @@ void DataSheetPage::Fg2_LeaveCell()
     commitEdit();
 }
 
-bool DataSheetPage::FG2_OLEDragOver(const QMimeData* data) const
+bool DataSheetPage::FG2_OLEDragOver(const QMimeData* mime) const
 {
-    return FlexGrid::carriesFiles(data);
+    return FlexGrid::carriesFiles(mime);
 }
 
 void DataSheetPage::FG2_OLEDragDrop(const QStringList& paths)

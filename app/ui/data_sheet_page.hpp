@@ -88,7 +88,7 @@ public:
     void commitEdit();
     void MSHFlexGridEdit(int charCode);
     bool EditKeyCode(int keyCode, Qt::KeyboardModifiers shift);
-    bool FG2_OLEDragOver(const QMimeData* data) const;
+    bool FG2_OLEDragOver(const QMimeData* mime) const;
     void FG2_OLEDragDrop(const QStringList& paths);
 
 private:

@@ -85,7 +85,7 @@ public:
     void Command2_Click() { m_sheet->Command2_Click(); }     // copy
     void Check7_Click() { m_sheet->Check7_Click(); }         // swap
     void Fg2_DblClick() { m_sheet->Fg2_DblClick(); }
-    bool FG2_OLEDragOver(const QMimeData* data) const { return m_sheet->FG2_OLEDragOver(data); }
+    bool FG2_OLEDragOver(const QMimeData* mime) const { return m_sheet->FG2_OLEDragOver(mime); }
     void FG2_OLEDragDrop(const QStringList& paths) { m_sheet->FG2_OLEDragDrop(paths); }
     // Shows every data cell again (after a format change, a load).
     void showSheet() { m_sheet->showSheet(); }

@@ -141,17 +141,17 @@ void frmRND::Command1_Click()
         return;
     }
 
-    RandomDataset data;
+    RandomDataset generated;
     {
         WaitCursor wait;
         try {
             const std::unique_ptr<RandomSource> source = makeRandomSource();
-            data = generateRandomData(*check.settings, *source, libraryNormalQuantile, copulaGenerator());
+            generated = generateRandomData(*check.settings, *source, libraryNormalQuantile, copulaGenerator());
         } catch (const SumtrixLib::RuntimeError& e) {
             showError(QString::fromStdString(e.description()));
             return;
         }
-        const QString tooLarge = checkGeneratedValues(data);
+        const QString tooLarge = checkGeneratedValues(generated);
         if (!tooLarge.isEmpty()) {
             showError(tooLarge);
             return;
@@ -168,7 +168,7 @@ void frmRND::Command1_Click()
                     matrix.setEmpty(c, r);
             m_main.showSheet();
         }
-        placeDataset(data);
+        placeDataset(generated);
         if (Check2->isChecked())
             m_main.CallPlot();
     }
@@ -176,13 +176,13 @@ void frmRND::Command1_Click()
         hide();
 }
 
-void frmRND::placeDataset(const RandomDataset& data)
+void frmRND::placeDataset(const RandomDataset& generated)
 {
-    const int n = static_cast<int>(data.X.size());
+    const int n = static_cast<int>(generated.X.size());
     FlexGrid* grid = m_main.grid();
     m_main.text1(0)->setText(QStringLiteral(" %1").arg(n));
     grid->setRows(n + 1);
-    m_main.dataMatrix() = randomDataMatrix(data);
+    m_main.dataMatrix() = randomDataMatrix(generated);
     m_main.AssignRowNumbers();
     // Every row is shown afresh in every column: the SDs or exclusion mark
     // of a row the sheet showed before would otherwise stay on screen while

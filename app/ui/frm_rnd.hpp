@@ -45,7 +45,7 @@ public:
     RandomDataInput input() const;
 
 private:
-    void placeDataset(const RandomDataset& data);
+    void placeDataset(const RandomDataset& generated);
 
     frmMain& m_main;
     std::array<QLineEdit*, 6> Text1{};

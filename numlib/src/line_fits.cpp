@@ -83,16 +83,17 @@ LeastSquaresLine leastSquaresLine(const BoundedArray<double>& x, const BoundedAr
 
 namespace {
 
-// The least-squares line of Numerical Recipes' fit on elements
-// first..first+ndata-1: the slope from sums about the weighted means of x
+// Reg_FitXY (first = 1) and Reg_FitXY0 (first = 0): the least-squares line
+// of Numerical Recipes' fit on elements first..first+ndata-1, weighted by
+// sig unless mwt is 0: the slope from sums about the weighted means of x
 // and y (t = x - sx/ss against y - sy/ss) instead of raw sums of squares,
 // so data far from zero keep their digits. Centring y changes nothing in
 // exact arithmetic, since the t sum to zero.
 // b, mwt and the other outputs are the caller's variables and are written as
 // the fit goes, so a failure leaves them where it stopped.
-void fitLine(Sumtrix& self, const BoundedArray<double>& XArray, const BoundedArray<double>& YArray,
-             std::int32_t ndata, const BoundedArray<double>& sig, std::int32_t& mwt, double& a,
-             double& b, double& siga, double& sigb, double& chi2, double& Q, std::int32_t first)
+void fitXYFrom(Sumtrix& self, const BoundedArray<double>& XArray, const BoundedArray<double>& YArray,
+               std::int32_t ndata, const BoundedArray<double>& sig, std::int32_t& mwt, double& a,
+               double& b, double& siga, double& sigb, double& chi2, double& Q, std::int32_t first)
 {
     // The last element, worked out where first + ndata - 1 cannot overflow;
     // the largest index is as far as any array reaches.
@@ -193,7 +194,7 @@ Variant Sumtrix::Reg_FitXY(const BoundedArray<double>& XArray, const BoundedArra
                            InOut<std::int32_t> mwt, double& a, double& b, double& siga,
                            double& sigb, double& chi2, double& Q)
 {
-    fitLine(*this, XArray, YArray, ndata, sig, mwt.get(), a, b, siga, sigb, chi2, Q, 1);
+    fitXYFrom(*this, XArray, YArray, ndata, sig, mwt.get(), a, b, siga, sigb, chi2, Q, 1);
     return {};
 }
 
@@ -202,7 +203,7 @@ Variant Sumtrix::Reg_FitXY0(const BoundedArray<double>& XArray, const BoundedArr
                             InOut<std::int32_t> mwt, double& a, double& b, double& siga,
                             double& sigb, double& chi2, double& Q)
 {
-    fitLine(*this, XArray, YArray, ndata, sig, mwt.get(), a, b, siga, sigb, chi2, Q, 0);
+    fitXYFrom(*this, XArray, YArray, ndata, sig, mwt.get(), a, b, siga, sigb, chi2, Q, 0);
     return {};
 }
 

@@ -423,8 +423,8 @@ LineWithinRounding lineWithinRounding(const RoundedPoints& points)
     if (!fit)
         return line;
     const double b = fit->ls.b, slopeRounding = fit->slopeRounding;
-    line.slope = p.slopeAsGiven(b);
-    line.slopeRounding = p.slopeAsGiven(slopeRounding);
+    line.leastSquaresSlope = p.slopeAsGiven(b);
+    line.leastSquaresSlopeRounding = p.slopeAsGiven(slopeRounding);
     line.meanX = p.xAsGiven(fit->ls.mx.value + fit->ls.mx.rest);
 
     // 3. The residuals about the means. A slope that does not stand clear
@@ -443,11 +443,11 @@ LineWithinRounding lineWithinRounding(const RoundedPoints& points)
     const auto setLine = [&](const LineFound& found) {
         const ChosenIntercept a = chosenIntercept(p, found.atSlope, found.intercepts, largestTerms);
         line.exact = true;
-        line.decimalSlope = found.decimal;
-        line.interceptDefined = a.defined;
-        line.lineSlope = p.slopeAsGiven(found.slope);
+        line.slopeIsDefinedDecimal = found.decimal;
+        line.interceptIsDefinedDecimal = a.defined;
+        line.exactSlope = p.slopeAsGiven(found.slope);
         line.slopes = {p.slopeAsGiven(found.slopes.low), p.slopeAsGiven(found.slopes.high)};
-        line.lineIntercept = p.interceptAsGiven(a.value);
+        line.exactIntercept = p.interceptAsGiven(a.value);
         line.intercepts = {p.interceptAsGiven(found.intercepts.low), p.interceptAsGiven(found.intercepts.high)};
     };
 
@@ -468,11 +468,12 @@ LineWithinRounding lineWithinRounding(const RoundedPoints& points)
 bool LineWithinRounding::fittedValuesSpread(std::span<const double> fitted, std::span<const double> x, double a,
                                            double b) const
 {
-    if (std::isnan(slopeRounding))
+    if (std::isnan(leastSquaresSlopeRounding))
         return false;
     RoundingInterval common;
     for (std::size_t k = 0; k < std::min(fitted.size(), x.size()) && !common.empty(); ++k)
-        common.add(fitted[k], roundingOf(std::fabs(a) + std::fabs(b * x[k])) + slopeRounding * std::fabs(x[k] - meanX));
+        common.add(fitted[k], roundingOf(std::fabs(a) + std::fabs(b * x[k]))
+                                      + leastSquaresSlopeRounding * std::fabs(x[k] - meanX));
     return common.empty();
 }
 

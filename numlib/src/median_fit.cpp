@@ -444,9 +444,9 @@ void fitMedianLine(Sumtrix& lib, const BoundedArray<double>& x, const BoundedArr
             oy.push_back(y(i));
         }
         const LineWithinRounding typed = lineWithinRounding(RoundedPoints{.x = ox, .y = oy});
-        if (typed.exact && typed.decimalSlope) {
-            bb = typed.lineSlope;
-            line.emplace(x, y, ndata, bb, typed.lineIntercept, nullptr);
+        if (typed.exact && typed.slopeIsDefinedDecimal) {
+            bb = typed.exactSlope;
+            line.emplace(x, y, ndata, bb, typed.exactIntercept, nullptr);
         }
     }
     // The intercept from the data as read: the median of y - b x is that

@@ -24,7 +24,7 @@ struct As241Coefficients {
 
 const As241Coefficients& as241()
 {
-    static const As241Coefficients k = [] {
+    static const As241Coefficients table = [] {
         const char* texts[6][8] = {
             {"3.3871328727963666080D+00", "1.3314166789178437745D+02", "1.9715909503065514427D+03",
              "1.3731693765509461125D+04", "4.5921953931549871457D+04", "6.7265770927008700853D+04",
@@ -52,7 +52,7 @@ const As241Coefficients& as241()
                 (*rows[r])(i + 1) = Decimal::fromText(texts[r][i]).toDouble();
         return k;
     }();
-    return k;
+    return table;
 }
 
 // The rational approximation of the normal tail area used below |z| = 7.071
@@ -66,7 +66,7 @@ struct TailCoefficients {
 
 const TailCoefficients& tailCoefficients()
 {
-    static const TailCoefficients k = [] {
+    static const TailCoefficients table = [] {
         const char* nt[7] = {"220.2068679123761D0", "221.2135961699311D0", "112.0792914978709D0",
                              "33.91286607838300D0", "6.373962203531650D0", ".7003830644436881D0",
                              ".3526249659989109D-01"};
@@ -81,7 +81,7 @@ const TailCoefficients& tailCoefficients()
         k.root2pi = Decimal::fromText("2.506628274631001D0");
         return k;
     }();
-    return k;
+    return table;
 }
 
 template <std::size_t N>

@@ -386,22 +386,33 @@ Variant Sumtrix::STAT_Residue(double b0, double b1, const BoundedArray<double>& 
     return {};
 }
 
-void residueThroughPoints(Sumtrix& lib, std::span<const std::int32_t> onLine, double b0, double b1,
-                          const BoundedArray<double>& x, const BoundedArray<double>& y, double VarX, double MeanX,
-                          double MeanY, std::int32_t n, double& MSE, BoundedArray<double>& Deviation,
-                          BoundedArray<double>& Pred, BoundedArray<double>& Residue, BoundedArray<double>& SEr,
-                          BoundedArray<double>& StdtRes, BoundedArray<double>& RStdtRes, BoundedArray<double>& h,
-                          BoundedArray<double>& Cook, BoundedArray<double>& DFFITS,
-                          BoundedArray<double>& NormalResidue, BoundedArray<double>& PRESS,
-                          BoundedArray<double>& SemiStdtRes, BoundedArray<double>& WtDev,
-                          const LeastSquaresLine* exactly)
+ResidueDiagnostics::ResidueDiagnostics(std::int32_t n)
 {
-    const std::vector<std::int32_t> points = pointsOnLine(onLine, n);
+    for (BoundedArray<double>* a : arrays()) {
+        a->redim(0, std::max<std::int32_t>(n, 0));
+        std::fill(a->begin(), a->end(), Unset);
+        (*a)(0) = 0.0;
+    }
+}
+
+std::array<BoundedArray<double>*, 13> ResidueDiagnostics::arrays()
+{
+    return {&Deviation, &Pred, &Residue, &SEr, &StdtRes, &RStdtRes, &h, &Cook, &DFFITS, &NormalResidue, &PRESS,
+            &SemiStdtRes, &WtDev};
+}
+
+ResidueDiagnostics residueThroughPoints(Sumtrix& lib, const ResidueLine& line, const BoundedArray<double>& x,
+                                        const BoundedArray<double>& y, std::int32_t n)
+{
+    const std::vector<std::int32_t> points = pointsOnLine(line.onLine, n);
+    ResidueDiagnostics d(n);
     // Residues that are equal in exact arithmetic differ by the rounding
     // of their own terms, and are tied; a deleted residual whose other
     // points lie on a line has none.
-    residueDiagnostics(lib, points, true, b0, b1, x, y, VarX, MeanX, MeanY, n, MSE, Deviation, Pred, Residue, SEr,
-                       StdtRes, RStdtRes, h, Cook, DFFITS, NormalResidue, PRESS, SemiStdtRes, WtDev, exactly);
+    residueDiagnostics(lib, points, true, line.b0, line.b1, x, y, line.VarX, line.MeanX, line.MeanY, n, d.MSE,
+                       d.Deviation, d.Pred, d.Residue, d.SEr, d.StdtRes, d.RStdtRes, d.h, d.Cook, d.DFFITS,
+                       d.NormalResidue, d.PRESS, d.SemiStdtRes, d.WtDev, line.exactly);
+    return d;
 }
 
 void residueFit(double b0, double b1, const BoundedArray<double>& x, const BoundedArray<double>& y, double VarX,

@@ -60,8 +60,8 @@ double rounded7(double v)
 
 class Simplex {
 public:
-    Simplex(std::int32_t m, std::int32_t N, std::int32_t m1, std::int32_t m3)
-        : m(m), N(N), m1(m1), m3(m3), rhs(N + m + m3 + 1), lastChoice(N + m1 + m3),
+    Simplex(std::int32_t constraints, std::int32_t variables, std::int32_t lessEqual, std::int32_t equal)
+        : m(constraints), N(variables), m1(lessEqual), m3(equal), rhs(N + m + m3 + 1), lastChoice(N + m1 + m3),
           T(0, m + 2, 0, N + m + m3 + 1), B(0, m),
           maxPivots(10000 + 100 * (static_cast<std::int64_t>(m) + N + m + m3))
     {

@@ -29,7 +29,7 @@ struct CumnorCoefficients {
 
 const CumnorCoefficients& cumnorCoefficients()
 {
-    static const CumnorCoefficients k = [] {
+    static const CumnorCoefficients table = [] {
         CumnorCoefficients k;
         const char* a[] = {"2.2352520354606839287d00", "1.6102823106855587881d02", "1.0676894854603709582d03",
                            "1.8154981253343561249d04", "6.5682337918207449113d-2"};
@@ -61,7 +61,7 @@ const CumnorCoefficients& cumnorCoefficients()
         k.sqrpi = Decimal::fromText("3.9894228040143267794d-1");
         return k;
     }();
-    return k;
+    return table;
 }
 
 

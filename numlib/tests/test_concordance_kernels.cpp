@@ -26,9 +26,9 @@ struct Data {
     GcccCentre centre;
     bool far = false;
 
-    // `bound`: Delta is 2 |centre| + bound * spread. `far`: x(5) becomes
-    // far, and y(5) far + spread/4 with `farY` (within Delta of x(5)).
-    Data(std::uint64_t seed, std::size_t n, double centreOfData, double spread, double bound = 1.2, double far = 0,
+    // `bound`: Delta is 2 |centre| + bound * spread. `farX`: x(5) becomes
+    // farX, and y(5) farX + spread/4 with `farY` (within Delta of x(5)).
+    Data(std::uint64_t seed, std::size_t n, double centreOfData, double spread, double bound = 1.2, double farX = 0,
          bool farY = false)
         : x(n + 1), y(n + 1), clipD(n + 1), clipS(n + 1), clipX(n + 1), clipY(n + 1)
     {
@@ -39,10 +39,10 @@ struct Data {
             x[i] = centreOfData + std::round(spread * normal(gen) / step) * step;
             y[i] = centreOfData + std::round((x[i] - centreOfData + 0.6 * spread * normal(gen)) / step) * step;
         }
-        if (far != 0) {
-            x[5] = far;
+        if (farX != 0) {
+            x[5] = farX;
             if (farY)
-                y[5] = far + spread / 4;
+                y[5] = farX + spread / 4;
         }
         // 1.2: a bound that cuts through the sums and some of the differences
         Delta = 2 * std::fabs(centreOfData) + bound * spread;

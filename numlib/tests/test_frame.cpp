@@ -322,7 +322,7 @@ TEST(Counts, FarBeyondTheDataFailAtOnceAndTouchNothing)
     constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
     const std::vector<double> values{5, 3, 9, 1, 7, 2, 8, 6, 4, 10};
     const BoundedArray<double> data = base1(values);
-    Sumtrix s;
+    Sumtrix lib;
 
     struct Case {
         const char* method;
@@ -373,7 +373,7 @@ TEST(Counts, FarBeyondTheDataFailAtOnceAndTouchNothing)
             BoundedArray<double> x = data;
             BoundedArray<double> y = base1({2, 4, 6, 8, 10, 1, 3, 5, 7, 9});
             const BoundedArray<double> y0 = y;
-            EXPECT_EQ(errorOf([&] { k.call(s, n, x, y); }), k.expected) << k.method << " n = " << n;
+            EXPECT_EQ(errorOf([&] { k.call(lib, n, x, y); }), k.expected) << k.method << " n = " << n;
             EXPECT_EQ(x, data) << k.method << " n = " << n;
             EXPECT_EQ(y, y0) << k.method << " n = " << n;
         }
@@ -381,16 +381,16 @@ TEST(Counts, FarBeyondTheDataFailAtOnceAndTouchNothing)
     // A companion that does not reach n fails before the keys move.
     BoundedArray<double> keys = data;
     BoundedArray<double> shortCompanion(1, 9);
-    EXPECT_EQ(errorOf([&] { s.Sort_Sort2(10, keys, shortCompanion); }), ErrSubscript);
+    EXPECT_EQ(errorOf([&] { lib.Sort_Sort2(10, keys, shortCompanion); }), ErrSubscript);
     EXPECT_EQ(keys, data);
     // The roots are dimensioned 0..n: the largest count cannot be.
     BoundedArray<Complex> roots(0, {Complex{1, 1}});
-    EXPECT_EQ(errorOf([&] { s.Complex_Root({1, 0}, kMax, roots); }), ErrOverflow);
+    EXPECT_EQ(errorOf([&] { lib.Complex_Root({1, 0}, kMax, roots); }), ErrOverflow);
     EXPECT_EQ(roots.ubound(), 0);
     // The smallest count: the fits fail on their division, without overflow.
     constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
-    EXPECT_EQ(errorOf([&] { s.Reg_FitXY(data, data, kMin, sig, mwt, a, b, c, d, e, f); }), ErrOverflow);
-    EXPECT_EQ(errorOf([&] { s.Reg_FitXY0(data, data, kMin, sig, mwt, a, b, c, d, e, f); }), ErrOverflow);
+    EXPECT_EQ(errorOf([&] { lib.Reg_FitXY(data, data, kMin, sig, mwt, a, b, c, d, e, f); }), ErrOverflow);
+    EXPECT_EQ(errorOf([&] { lib.Reg_FitXY0(data, data, kMin, sig, mwt, a, b, c, d, e, f); }), ErrOverflow);
 }
 
 // The resistant r^2 of a count beyond y holds only y's pairs, yet still

@@ -5,6 +5,7 @@
 #include <numeric>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -264,11 +265,9 @@ TEST(MedianFit, PointsOnTheLineHaveResidualZero)
         for (std::int32_t i = 1; i <= n; ++i)
             varX += (X(i) - mx) * (X(i) - mx);
         varX /= n - 1;
-        BoundedArray<double> Deviation(0, n), Pred(0, n), Residue(0, n), SEr(0, n), StdtRes(0, n), RStdtRes(0, n),
-            h(0, n), Cook(0, n), DFFITS(0, n), NormalResidue(0, n), PRESS(0, n), SemiStdtRes(0, n), WtDev(0, n);
-        double MSE = 0;
-        residueThroughPoints(s, onLine, f.a, f.b, X, Y, varX, mx, my, n, MSE, Deviation, Pred, Residue, SEr,
-                             StdtRes, RStdtRes, h, Cook, DFFITS, NormalResidue, PRESS, SemiStdtRes, WtDev);
+        const ResidueDiagnostics diagnostics = residueThroughPoints(s, {f.a, f.b, varX, mx, my, onLine}, X, Y, n);
+        const auto& [MSE, Deviation, Pred, Residue, SEr, StdtRes, RStdtRes, h, Cook, DFFITS, NormalResidue, PRESS,
+                     SemiStdtRes, WtDev] = diagnostics;
         // The bounds-checked statements, residues within the rounding of
         // their own terms tied (the data's own differ by 1E-2 and more):
         // the same normal scores.
@@ -306,7 +305,7 @@ TEST(MedianFit, PointsOnTheLineHaveResidualZero)
                         EXPECT_EQ((*scaled)(i), 0.0) << c.name << ", point " << i;
                     }
             }
-            for (const BoundedArray<double>* scores : {&NormalResidue, &checkedScores})
+            for (const BoundedArray<double>* scores : {&NormalResidue, &std::as_const(checkedScores)})
                 EXPECT_NEAR((*scores)(i), c.NormalResidue[k],
                             2e-8 * std::max(1.0, std::fabs(c.NormalResidue[k]))
                                 + scoreRounding * std::fabs(c.NormalResidue[k]))

@@ -412,7 +412,7 @@ TEST(MRegStatistics, FailedStepsLeaveTheirOutputs)
 // The diagnostics of the report's rows: residueThroughPoints of the
 // unweighted least-squares line, given `exactly` (LeastSquaresLine) or
 // not.
-Diagnostics leastSquaresDiagnostics(const std::vector<double>& x, const std::vector<double>& y, bool exactly)
+ResidueDiagnostics leastSquaresDiagnostics(const std::vector<double>& x, const std::vector<double>& y, bool exactly)
 {
     Sumtrix s;
     const auto n = static_cast<std::int32_t>(x.size());
@@ -423,11 +423,7 @@ Diagnostics leastSquaresDiagnostics(const std::vector<double>& x, const std::vec
     s.STAT_AveVar(X, n, MeanX, VarX);
     s.STAT_AveVar(Y, n, MeanY, VarY);
     const LeastSquaresLine line = leastSquaresLine(X, Y, 1, n);
-    Diagnostics d(n);
-    residueThroughPoints(s, {}, a, b, X, Y, VarX, MeanX, MeanY, n, d.MSE, d.Deviation, d.Pred, d.Residue, d.SEr,
-                         d.StdtRes, d.RStdtRes, d.h, d.Cook, d.DFFITS, d.NormalResidue, d.PRESS, d.SemiStdtRes,
-                         d.WtDev, exactly ? &line : nullptr);
-    return d;
+    return residueThroughPoints(s, {a, b, VarX, MeanX, MeanY, {}, exactly ? &line : nullptr}, X, Y, n);
 }
 
 TEST(Residue, APointWhoseRemovalLeavesALineIsNoOutlierOfMillions)
@@ -447,7 +443,7 @@ TEST(Residue, APointWhoseRemovalLeavesALineIsNoOutlierOfMillions)
         y.push_back(std::round((1.5 * v + 3) * 100) / 100);
     y[0] = 220.96;
     const auto n = static_cast<std::int32_t>(x.size());
-    const Diagnostics d = leastSquaresDiagnostics(x, y, false);
+    const ResidueDiagnostics d = leastSquaresDiagnostics(x, y, false);
     EXPECT_EQ(d.RStdtRes(1), std::numeric_limits<double>::infinity());
     EXPECT_EQ(d.DFFITS(1), std::numeric_limits<double>::infinity());
     EXPECT_GT(std::fabs(d.StdtRes(1)), 4.0);
@@ -501,7 +497,7 @@ TEST(Residue, TheDeletedResidualOfAnOutlierKeepsItsDigits)
     const double rstudent = static_cast<double>(e) * std::sqrt(static_cast<double>((n - 3) / q));
     const double dffits = std::sqrt(static_cast<double>(h / (1 - h))) * rstudent;
 
-    const Diagnostics d = leastSquaresDiagnostics(x, y, true);
+    const ResidueDiagnostics d = leastSquaresDiagnostics(x, y, true);
     EXPECT_NEAR(d.RStdtRes(8), rstudent, 1e-12 * rstudent);
     EXPECT_NEAR(d.DFFITS(8), dffits, 1e-12 * dffits);
     // The rows that keep their share of SSE are formed as before.

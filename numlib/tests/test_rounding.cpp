@@ -162,13 +162,13 @@ TEST(Rounding, LinesWithinRounding)
         EXPECT_EQ(line.vertical, c.vertical) << c.what;
         EXPECT_EQ(line.exact, c.exact) << c.what;
         if (!std::isnan(c.slope)) {
-            EXPECT_TRUE(line.allowsSlope(c.slope)) << c.what << ": slope " << line.slope;
+            EXPECT_TRUE(line.allowsSlope(c.slope)) << c.what << ": slope " << line.leastSquaresSlope;
             EXPECT_FALSE(line.allowsSlope(c.notSlope)) << c.what;
             EXPECT_TRUE(line.allowsIntercept(c.intercept)) << c.what << ": " << line.values.low;
             EXPECT_FALSE(line.allowsIntercept(c.notIntercept)) << c.what;
         }
         if (!c.exact) {
-            EXPECT_FALSE(line.allowsSlope(line.slope)) << c.what;
+            EXPECT_FALSE(line.allowsSlope(line.leastSquaresSlope)) << c.what;
             EXPECT_FALSE(line.allowsIntercept(0)) << c.what;
         }
     }
@@ -207,7 +207,7 @@ TEST(Rounding, TestsWithoutSpread)
         {2.5, false, Inf, 0}, {-1, false, -Inf, 0}, {0, true, NaN, NaN}, {1e-17, true, NaN, NaN}, {NaN, false, NaN, NaN},
     };
     for (const Case& c : cases) {
-        const DecidedTest t = testWithoutSpread(c.difference, c.differenceIsZero);
+        const TestResult t = testWithoutSpread(c.difference, c.differenceIsZero);
         if (std::isnan(c.statistic)) {
             EXPECT_TRUE(std::isnan(t.statistic) && std::isnan(t.P)) << c.difference;
         } else {
@@ -435,7 +435,7 @@ TEST(Rounding, TheLineTheDecimalsDefine)
         const char* what;
         std::vector<double> x, y;
         double slope, intercept;   // NaN: no decimal line
-        bool decimalSlope;
+        bool slopeIsDefinedDecimal;
     };
     const Case cases[] = {
         // The worked example of Rounding.hpp.
@@ -452,15 +452,15 @@ TEST(Rounding, TheLineTheDecimalsDefine)
     for (const Case& c : cases) {
         const LineWithinRounding line = lineOf(c.x, c.y);
         ASSERT_TRUE(line.exact) << c.what;
-        EXPECT_EQ(line.decimalSlope, c.decimalSlope) << c.what;
-        if (c.decimalSlope) {
-            EXPECT_EQ(line.lineSlope, c.slope) << c.what;
+        EXPECT_EQ(line.slopeIsDefinedDecimal, c.slopeIsDefinedDecimal) << c.what;
+        if (c.slopeIsDefinedDecimal) {
+            EXPECT_EQ(line.exactSlope, c.slope) << c.what;
         }
-        EXPECT_EQ(line.lineIntercept, c.intercept) << c.what;
+        EXPECT_EQ(line.exactIntercept, c.intercept) << c.what;
         EXPECT_TRUE(line.allowsIntercept(c.intercept)) << c.what;
         EXPECT_EQ(line.allowsIntercept(0), c.intercept == 0) << c.what;
         // The points fix the line as closely as their own rounding.
-        EXPECT_LE(line.interceptRounding(), 8 * UnitRoundoff * (1.8e9 + std::fabs(c.intercept))) << c.what;
+        EXPECT_LE(line.exactInterceptRounding(), 8 * UnitRoundoff * (1.8e9 + std::fabs(c.intercept))) << c.what;
     }
 }
 
@@ -483,6 +483,6 @@ TEST(Rounding, AFarPointMakesNoLineOfNearPointsThatScatter)
     EXPECT_FALSE(lineOf(x, y).exact);
     const LineWithinRounding line = lineOf(x, onLine);
     EXPECT_TRUE(line.exact);
-    EXPECT_EQ(line.lineSlope, 3.25);
-    EXPECT_EQ(line.lineIntercept, 2.5);
+    EXPECT_EQ(line.exactSlope, 3.25);
+    EXPECT_EQ(line.exactIntercept, 2.5);
 }

@@ -37,7 +37,7 @@ TEST(TwoSampleTests, MatchReference)
         SCOPED_TRACE(c.name);
         const auto x = base1(c.x), y = base1(c.y);
         const auto n = static_cast<std::int32_t>(c.x.size());
-        struct Test {
+        struct MeanTest {
             const char* name;
             void (Sumtrix::*method)(const BoundedArray<double>&, std::int32_t, const BoundedArray<double>&,
                                     std::int32_t, double&, double&);
@@ -45,14 +45,14 @@ TEST(TwoSampleTests, MatchReference)
         };
         // the paired test with the covariance term and the one on the
         // differences are the same test: var(x - y) = s1^2 + s2^2 - 2 cov
-        const Test tests[] = {
+        const MeanTest tests[] = {
             {"same var", &Sumtrix::STAT_TTESTSameVar, c.tPooled, c.pPooled},
             {"diff var", &Sumtrix::STAT_TTESTDiffVar, c.tWelch, c.pWelch},
             {"paired w/cov", &Sumtrix::STAT_TTESTPaired, c.tPaired, c.pPaired},
             {"paired diff", &Sumtrix::STAT_TTESTDiffPaired, c.tPaired, c.pPaired},
             {"F", &Sumtrix::STAT_FTEST, c.f, c.pF},
         };
-        for (const Test& test : tests) {
+        for (const MeanTest& test : tests) {
             double t = -7, p = -7;
             (s.*test.method)(x, n, y, n, t, p);
             EXPECT_NEAR(t, test.t, 1e-12 * std::max(1.0, std::fabs(test.t))) << test.name;

@@ -104,7 +104,7 @@ void writeReferencesSection(EvaluationContext& ctx)
 
 void requestResidualPlot(EvaluationContext& ctx)
 {
-    const ResidualRows& rows = ctx.rows();
+    const SumtrixLib::ResidueDiagnostics& rows = ctx.rows();
     const int s = residualPlotScale(rows.RStdtRes);
     const QString yTitle = s > 9 ? QStringLiteral("Studentized Residue (× ") + QString::number(s) + QLatin1Char(')')
                                  : QStringLiteral("Studentized Residue");

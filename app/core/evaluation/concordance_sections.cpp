@@ -27,12 +27,13 @@ QString zWithP(double z, double p)
 
 // The test of a coefficient against 0 whose standard error is 0 (perfect
 // agreement): the library gives z = 0 with P = 1, or no z at all, for a
-// coefficient that is certainly not 0; the data decide it (decidedTest).
+// coefficient that is certainly not 0; the data decide it
+// (SumtrixLib::testWithoutSpread).
 void decideWithoutSpread(double coefficient, double se, double& z, double& p)
 {
     if (se != 0 || !std::isfinite(coefficient))
         return;
-    const TestResult decided = decidedTest(coefficient, coefficient == 0);
+    const TestResult decided = SumtrixLib::testWithoutSpread(coefficient, coefficient == 0);
     z = decided.statistic;
     p = decided.P;
 }

@@ -95,7 +95,7 @@ XYPlot Kleijnen_Analysis(SumtrixLib::Sumtrix& lib, const BoundedArray<double>& X
     // squares: the test is decided by whether they are all 0.
     double Fjoint = NotComputed, PF = NotComputed;
     if (allComputed({fit.a, fit.b}) && exact) {
-        const TestResult decided = decidedTest(1, difference.holds(0));
+        const TestResult decided = SumtrixLib::testWithoutSpread(1, difference.holds(0));
         Fjoint = decided.statistic;
         PF = decided.P;
     } else if (allComputed({fit.a, fit.b})) {
@@ -129,14 +129,14 @@ XYPlot Kleijnen_Analysis(SumtrixLib::Sumtrix& lib, const BoundedArray<double>& X
 
     // The stringent assumptions: equal means, equal variances, a positive
     // correlation. Differences, or a column, without spread decide their
-    // test (decidedTest).
+    // test (SumtrixLib::testWithoutSpread).
     double t = NotComputed, Pmean = NotComputed, f = NotComputed, Pvar = NotComputed;
     if (!difference.empty())
-        Pmean = decidedTest(difference.low, difference.holds(0)).P;
+        Pmean = SumtrixLib::testWithoutSpread(difference.low, difference.holds(0)).P;
     else
         libraryStep({&t, &Pmean}, [&] { lib.STAT_TTESTDiffPaired(Y, n, X, n, t, Pmean); });
     if (zero.X || zero.Y)
-        Pvar = decidedTest(1, zero.X && zero.Y).P;
+        Pvar = SumtrixLib::testWithoutSpread(1, zero.X && zero.Y).P;
     else
         libraryStep({&f, &Pvar}, [&] { lib.STAT_FTEST(Y, n, X, n, f, Pvar); });
     // Without its tests there is no verdict.

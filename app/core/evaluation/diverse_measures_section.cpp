@@ -47,14 +47,15 @@ QString percentLine(const QString& label, double value, double mean, const char*
 }
 
 // The library's test, or, where its spread is zero within rounding, the
-// test that the data decide (decidedTest): the library would divide by 0,
-// or report t = 0 with P = 1 for a difference that is certain.
+// test that the data decide (SumtrixLib::testWithoutSpread): the library
+// would divide by 0, or report t = 0 with P = 1 for a difference that is
+// certain.
 Test runTest(EvaluationContext& ctx, TestCall call, const BoundedArray<double>& Y, const BoundedArray<double>& X,
              bool zeroSpread, double difference, bool differenceIsZero)
 {
     if (!zeroSpread)
         return runTest(ctx, call, Y, X);
-    const TestResult decided = decidedTest(difference, differenceIsZero);
+    const TestResult decided = SumtrixLib::testWithoutSpread(difference, differenceIsZero);
     return {decided.statistic, decided.P};
 }
 

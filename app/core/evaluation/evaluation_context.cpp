@@ -79,18 +79,12 @@ double twoSidedP(SumtrixLib::Sumtrix& lib, double t, double df)
     });
 }
 
-TestResult decidedTest(double difference, bool differenceIsZero)
-{
-    const SumtrixLib::DecidedTest d = SumtrixLib::testWithoutSpread(difference, differenceIsZero);
-    return {d.statistic, d.P};
-}
-
 TestResult tTest(SumtrixLib::Sumtrix& lib, double difference, double se, double df, bool differenceIsZero)
 {
     if (std::isnan(difference) || std::isnan(se))
         return {};
     if (se == 0)
-        return decidedTest(difference, differenceIsZero);
+        return SumtrixLib::testWithoutSpread(difference, differenceIsZero);
     const double t = ratio(difference, se);
     return {t, twoSidedP(lib, t, df)};
 }
@@ -135,14 +129,14 @@ LineEstimate ZeroSpreads::exactLine() const
     LineEstimate e;
     if (!line.exact)
         return e;
-    e.a = line.lineIntercept;
-    e.b = line.lineSlope;
+    e.a = line.exactIntercept;
+    e.b = line.exactSlope;
     // A decimal that its interval defines is the line's (the decimals
     // typed define it: X = Y + 1E21 has the intercept 1E21 however wide
     // its rounding); any other estimate is open by the rounding the points
     // leave it, where that reaches the digits the report prints.
-    e.siga = line.interceptDefined ? 0.0 : roundingSd(e.a, line.interceptRounding(), scale, 1);
-    e.sigb = line.decimalSlope ? 0.0 : roundingSd(e.b, line.slopeRoundingOfLine(), scale, 0);
+    e.siga = line.interceptIsDefinedDecimal ? 0.0 : roundingSd(e.a, line.exactInterceptRounding(), scale, 1);
+    e.sigb = line.slopeIsDefinedDecimal ? 0.0 : roundingSd(e.b, line.exactSlopeRounding(), scale, 0);
     return e;
 }
 

@@ -200,20 +200,13 @@ struct RegressionStep {
 };
 RegressionStep computeRegression(SumtrixLib::Sumtrix& lib, const EvaluationData& data, RegressionMethod method);
 
-// The diagnostics of every used row (STAT_Residue), the library's arrays
-// 0..N (element 0 is 0).
-struct ResidualRows {
-    SumtrixLib::BoundedArray<double> Deviation, Pred, Residue, SEr, StdtRes, RStdtRes, h, Cook, DFFITS,
-        NormalResidue, PRESS, SemiStdtRes, WtDev;
-};
-
 class EvaluationContext {
 public:
-    EvaluationContext(const EvaluationSettings& settings, const EvaluationData& data, RegressionMethod method,
-                      SumtrixLib::Sumtrix& lib, RandomSource& random, DataMatrix& matrix, AcceptanceLimits& limits,
-                      const RegressionStep& regression)
-        : settings(settings), data(data), method(method), lib(lib), random(random), matrix(matrix), limits(limits),
-          fit(regression.fit), m_moments(regression.moments)
+    EvaluationContext(const EvaluationSettings& runSettings, const EvaluationData& usedRows,
+                      RegressionMethod fitMethod, SumtrixLib::Sumtrix& library, RandomSource& randomSource,
+                      DataMatrix& dataset, AcceptanceLimits& acceptanceLimits, const RegressionStep& regression)
+        : settings(runSettings), data(usedRows), method(fitMethod), lib(library), random(randomSource),
+          matrix(dataset), limits(acceptanceLimits), fit(regression.fit), m_moments(regression.moments)
     {
     }
 
@@ -246,10 +239,11 @@ public:
     // leaves the one before.
     void replaceMoments(double MeanX, double VarX, double MeanY, double VarY);
 
-    // The diagnostics of every used row, computed when a section first reads
+    // The diagnostics of every used row (STAT_Residue's, the library's
+    // arrays 0..N, element 0 is 0), computed when a section first reads
     // them: a run whose sections read none of them does not hold them. All
     // NotComputed when the regression step's residues did not stand.
-    const ResidualRows& rows() const;
+    const SumtrixLib::ResidueDiagnostics& rows() const;
 
     void request(RunRequest r) { requests.append(std::move(r)); }
     void showStatus(const QString& text) const
@@ -263,7 +257,7 @@ public:
 
 private:
     SharedMoments m_moments;
-    mutable std::optional<ResidualRows> m_residualRows;
+    mutable std::optional<SumtrixLib::ResidueDiagnostics> m_residualRows;
 };
 
 // Runs one step of the run: a failing library call or arithmetic error ends
@@ -304,18 +298,15 @@ double ratio(double num, double den);
 // the probability cannot be formed.
 double twoSidedP(SumtrixLib::Sumtrix& lib, double t, double df);
 
-// A test statistic and its P value.
-struct TestResult {
-    double statistic = NotComputed, P = NotComputed;
-};
-// The test of a spread that is zero within rounding, which the data decide
-// (SumtrixLib::testWithoutSpread): a difference that is not zero within
-// rounding is certain, with an infinite statistic (printed "n/a") and P 0
-// (printed as the lowest P), as a perfect correlation's t is; one that is
-// zero leaves 0 / 0, and both print "n/a".
-TestResult decidedTest(double difference, bool differenceIsZero);
+// A test statistic and its P value (NotComputed where there is none): the
+// library's record. A test whose spread is zero within rounding is decided
+// by the data (SumtrixLib::testWithoutSpread): a difference that is not
+// zero within rounding is certain, with an infinite statistic (printed
+// "n/a") and P 0 (printed as the lowest P), as a perfect correlation's t
+// is; one that is zero leaves 0 / 0, and both print "n/a".
+using SumtrixLib::TestResult;
 // The two-sided t test of difference / se with df degrees of freedom; a
 // standard error of 0 (one whose spread is zero within rounding) leaves the
-// test to decidedTest.
+// test to SumtrixLib::testWithoutSpread.
 TestResult tTest(SumtrixLib::Sumtrix& lib, double difference, double se, double df, bool differenceIsZero);
 

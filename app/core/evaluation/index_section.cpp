@@ -12,8 +12,8 @@ using SumtrixLib::BoundedArray;
 // mean and standard deviation, and the two-sided probabilities of the mean
 // ratio being 0 and 1 (t tests with n - 2 degrees of freedom). Ratios that
 // are one value within rounding have no spread, and the data decide the
-// tests (decidedTest): a mean ratio that is not 0 (not 1) has the
-// probability 0, one that is has none.
+// tests (SumtrixLib::testWithoutSpread): a mean ratio that is not 0 (not
+// 1) has the probability 0, one that is has none.
 void RatioAnalysis(SumtrixLib::Sumtrix& lib, const BoundedArray<double>& X, const BoundedArray<double>& Y, std::int32_t n,
                    double& meanRatio, double& sdRatio, double& pRatio0, double& pRatio1)
 {

@@ -4,6 +4,7 @@
 // symmetrical least-squares lines.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "SumtrixLib/Sumtrix.hpp"
 #include "core/evaluation/report_sections.hpp"
@@ -12,15 +13,6 @@ using SumtrixLib::BoundedArray;
 using SumtrixLib::LineWithinRounding;
 
 namespace {
-
-// A per-row result of STAT_Residue, 0..N: element 0 is 0, the rows are not
-// computed (yet).
-void setRowsNotComputed(BoundedArray<double>& a, int n)
-{
-    std::vector<double>& v = a.data();
-    v.assign(static_cast<std::size_t>(n) + 1, NotComputed);
-    v[0] = 0;
-}
 
 // The run's array of six lines from the library's (1..6).
 void copyLines(std::array<double, 7>& to, const BoundedArray<double>& from, bool stands)
@@ -39,8 +31,8 @@ namespace {
 // siga, sigb and Q of the least-absolute-deviation line, Q of the
 // unweighted least-squares line, abdev of the others, the six lines outside
 // least squares.
-void fitLine(SumtrixLib::Sumtrix& lib, const EvaluationData& data, RegressionMethod method, const ZeroSpreads& zero,
-             RegressionFit& res, std::vector<std::int32_t>& through)
+void fitByMethod(SumtrixLib::Sumtrix& lib, const EvaluationData& data, RegressionMethod method,
+                 const ZeroSpreads& zero, RegressionFit& res, std::vector<std::int32_t>& through)
 {
     const std::int32_t n = data.N;
     const BoundedArray<double>& X = data.X;
@@ -191,7 +183,7 @@ void computeMeasures(SumtrixLib::Sumtrix& lib, const EvaluationData& data, const
     // computed they are the rounding of the sums, which the size of data far
     // from 1 turns into any number (262144 at 1e18, "n/a" at 1e298).
     if (zero.perfectCorrelation()) {
-        const bool rising = zero.line.lineSlope > 0;
+        const bool rising = zero.line.exactSlope > 0;
         const bool slopeOne = zero.line.allowsSlope(1), slopeMinusOne = zero.line.allowsSlope(-1);
         for (const auto& [k, isZero] : {std::pair{std::size_t{2}, slopeOne || slopeMinusOne}, std::pair{std::size_t{3}, rising},
                                         std::pair{std::size_t{4}, slopeOne}, std::pair{std::size_t{5}, true}})
@@ -230,7 +222,7 @@ RegressionStep computeRegression(SumtrixLib::Sumtrix& lib, const EvaluationData&
     res.spreads = zeroSpreads(data);
     const ZeroSpreads& zero = res.spreads;
     std::vector<std::int32_t> through;
-    fitLine(lib, data, method, zero, res, through);
+    fitByMethod(lib, data, method, zero, res, through);
     fitExactLine(zero, method, res);
 
     // The covariance is added onto what CoVarXY holds.
@@ -288,9 +280,9 @@ RegressionStep computeRegression(SumtrixLib::Sumtrix& lib, const EvaluationData&
         for (double* v : {&res.r, &res.t, &res.ProbT, &res.r2, &res.Adjr2})
             *v = NotComputed;
     } else if (zero.perfectCorrelation()) {
-        res.r = std::copysign(1.0, zero.line.lineSlope);
+        res.r = std::copysign(1.0, zero.line.exactSlope);
         res.r2 = res.Adjr2 = 1;
-        const TestResult test = decidedTest(res.r, false);
+        const TestResult test = SumtrixLib::testWithoutSpread(res.r, false);
         res.t = test.statistic;
         res.ProbT = test.P;
     } else if (!libraryStep({&res.r, &res.t, &res.ProbT, &res.Adjr2}, [&] {
@@ -301,32 +293,25 @@ RegressionStep computeRegression(SumtrixLib::Sumtrix& lib, const EvaluationData&
     return step;
 }
 
-const ResidualRows& EvaluationContext::rows() const
+const SumtrixLib::ResidueDiagnostics& EvaluationContext::rows() const
 {
     if (m_residualRows)
         return *m_residualRows;
-    ResidualRows out;
-    // The library's arrays are the rows.
-    SumtrixLib::BoundedArray<double>* const rows[] = {&out.Deviation, &out.Pred,    &out.Residue,       &out.SEr,
-                                                      &out.StdtRes,   &out.RStdtRes, &out.h,            &out.Cook,
-                                                      &out.DFFITS,    &out.NormalResidue, &out.PRESS,   &out.SemiStdtRes,
-                                                      &out.WtDev};
     const int n = data.N;
-    for (SumtrixLib::BoundedArray<double>* a : rows) {
-        a->redim(0, 0);
-        setRowsNotComputed(*a, n);
-    }
     const ResidualLine& line = fit.residualLine;
+    // Rows whose call did not stand are all NotComputed (the record's NaN).
+    // One set of rows at a time: a million rows hold some 100 MB.
+    std::optional<SumtrixLib::ResidueDiagnostics> computedRows;
     double MSE = NotComputed;
     const bool stands = line.stands && libraryStep({&MSE}, [&] {
-        SumtrixLib::residueThroughPoints(lib, line.through, line.a, line.b, data.X, data.Y, line.VarX, line.MeanX,
-                                         line.MeanY, n, MSE, out.Deviation, out.Pred, out.Residue, out.SEr,
-                                         out.StdtRes, out.RStdtRes, out.h, out.Cook, out.DFFITS, out.NormalResidue,
-                                         out.PRESS, out.SemiStdtRes, out.WtDev, line.exactLine());
+        computedRows = SumtrixLib::residueThroughPoints(
+            lib, {line.a, line.b, line.VarX, line.MeanX, line.MeanY, line.through, line.exactLine()}, data.X, data.Y,
+            n);
+        MSE = computedRows->MSE;
     });
     if (!stands)
-        for (SumtrixLib::BoundedArray<double>* a : rows)
-            setRowsNotComputed(*a, n);
+        computedRows.reset();
+    SumtrixLib::ResidueDiagnostics out = stands ? std::move(*computedRows) : SumtrixLib::ResidueDiagnostics(n);
     // With three points the residual of a point left out has n - 3 = 0
     // degrees of freedom: the deleted studentized residual and DFFITS do
     // not exist (the library writes 0).
@@ -412,7 +397,7 @@ void writeParameterTestsSection(EvaluationContext& ctx)
     const LineWithinRounding& line = res.spreads.line;
     if (allComputed({res.a, res.b}) && line.exact) {
         // No scatter about the line: the data decide whether it is Y = X.
-        const TestResult joint = decidedTest(1, line.allowsSlope(1) && line.allowsIntercept(0));
+        const TestResult joint = SumtrixLib::testWithoutSpread(1, line.allowsSlope(1) && line.allowsIntercept(0));
         FDB = FM = joint.statistic;
         PFDB = PFM = joint.P;
     } else if (allComputed({res.a, res.b, m.MeanX, m.MeanY})) {

@@ -132,16 +132,16 @@ TEST(ExampleDataset, HoldsWhatTheSamplePromises)
     std::multiset<double> ys;
     int excluded = 0;
     int equal = 0;
-    for (int r = 1; r <= kRowCount; ++r) {
-        const auto x = s.matrix.cell(DataMatrix::ColX, r).toNumber();
-        const auto y = s.matrix.cell(DataMatrix::ColY, r).toNumber();
-        ASSERT_TRUE(x && y) << r;
-        EXPECT_TRUE(s.matrix.cell(DataMatrix::ColSDX, r).toNumber().value_or(0) > 0) << r;
-        EXPECT_TRUE(s.matrix.cell(DataMatrix::ColSDY, r).toNumber().value_or(0) > 0) << r;
+    for (int row = 1; row <= kRowCount; ++row) {
+        const auto x = s.matrix.cell(DataMatrix::ColX, row).toNumber();
+        const auto y = s.matrix.cell(DataMatrix::ColY, row).toNumber();
+        ASSERT_TRUE(x && y) << row;
+        EXPECT_TRUE(s.matrix.cell(DataMatrix::ColSDX, row).toNumber().value_or(0) > 0) << row;
+        EXPECT_TRUE(s.matrix.cell(DataMatrix::ColSDY, row).toNumber().value_or(0) > 0) << row;
         xs.insert(*x);
         ys.insert(*y);
         equal += *x == *y;
-        excluded += s.matrix.cell(DataMatrix::ColExclude, r).text().startsWith(QLatin1Char('Y'));
+        excluded += s.matrix.cell(DataMatrix::ColExclude, row).text().startsWith(QLatin1Char('Y'));
     }
     EXPECT_LT(std::set<double>(xs.begin(), xs.end()).size(), xs.size());   // ties in X
     EXPECT_LT(std::set<double>(ys.begin(), ys.end()).size(), ys.size());   // ties in Y

@@ -376,8 +376,8 @@ TEST_P(ExactFamily, FiguresAreThoseOfExactArithmetic)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExactFamily, ::testing::Range(std::size_t{0}, std::size(kFamilyCases)),
-                         [](const ::testing::TestParamInfo<std::size_t>& info) {
-                             return std::to_string(info.param) + "_" + caseName(kFamilyCases[info.param]);
+                         [](const ::testing::TestParamInfo<std::size_t>& testInfo) {
+                             return std::to_string(testInfo.param) + "_" + caseName(kFamilyCases[testInfo.param]);
                          });
 
 } // namespace

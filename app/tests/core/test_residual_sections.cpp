@@ -441,13 +441,13 @@ TEST(ResidualSection, TypedLimitsAreTheLimitsTheRunUses)
         for (const QString& row : rows) {
             for (int k = 1; k <= 3; ++k) {
                 const double v = row.mid(4 + 10 * (k - 1), 9).toDouble();
-                const bool out = v < bounds[k - 1][0] || v > bounds[k - 1][1];
+                const bool beyond = v < bounds[k - 1][0] || v > bounds[k - 1][1];
                 // Values within a rounding of a limit are not judged here.
                 if (std::fabs(v - bounds[k - 1][0]) < 1e-4 || std::fabs(v - bounds[k - 1][1]) < 1e-4)
                     continue;
-                EXPECT_EQ(row.at(4 + 10 * k - 1), out ? QLatin1Char('*') : QLatin1Char(' '))
+                EXPECT_EQ(row.at(4 + 10 * k - 1), beyond ? QLatin1Char('*') : QLatin1Char(' '))
                     << c.name << ": " << row.toStdString() << " column " << k;
-                marks += out;
+                marks += beyond;
             }
         }
         if (QLatin1String(c.name) == QLatin1String("no box typed"))

@@ -484,15 +484,15 @@ TEST_F(StartupTest, AFileTheLoaderRefusesLeavesTheOpenDatasetAndRunsNothing)
     window->dataMatrix().setText(1, 1, QStringLiteral("typed over"));
     const int sheetRows = window->grid()->rows();
 
-    QTemporaryDir dir;
-    const QString cut = dir.filePath(QStringLiteral("cut.KVE"));
+    QTemporaryDir folder;
+    const QString cut = folder.filePath(QStringLiteral("cut.KVE"));
     ASSERT_TRUE(QFile::copy(Sample, cut));
-    const QString bad = dir.filePath(QStringLiteral("bad.KVE"));
+    const QString bad = folder.filePath(QStringLiteral("bad.KVE"));
     QFile badFile(bad);
     ASSERT_TRUE(badFile.open(QIODevice::WriteOnly));
     badFile.write("no dataset\r\n");
     badFile.close();
-    const QString out = dir.filePath(QStringLiteral("out"));
+    const QString out = folder.filePath(QStringLiteral("out"));
     ASSERT_TRUE(QDir().mkpath(out));
     const QString loader = QStringLiteral("KVE: Load: The file '%1' could not be loaded: ");
     const struct {
@@ -501,7 +501,7 @@ TEST_F(StartupTest, AFileTheLoaderRefusesLeavesTheOpenDatasetAndRunsNothing)
     } cases[] = {
         {cut, loader.arg(cut) + "it changed while it was read."},
         {bad, loader.arg(bad) + "it is not a KVE dataset file (its first line holds no version numbers)."},
-        {dir.path(), loader.arg(dir.path()) + "it is a folder, not a file."},
+        {folder.path(), loader.arg(folder.path()) + "it is a folder, not a file."},
     };
     // The other program cuts the dataset once the reading has begun.
     ReadOptions cutting;

@@ -221,8 +221,9 @@ double definedDecimalWithin(double low, double high, double magnitude);
 // more than DecimalEvidence times the rounding's width, so the interval
 // defines it (the digits it resolves beyond 2 all came out 0), and with
 // the slope 2 every point leaves the intercept 0.13 within its rounding:
-// the line is Y = 0.13 + 2 X (decimalSlope and interceptDefined), whatever
-// digits the least-squares line of the doubles carries beyond them.
+// the line is Y = 0.13 + 2 X (slopeIsDefinedDecimal and
+// interceptIsDefinedDecimal), whatever digits the least-squares line of
+// the doubles carries beyond them.
 // Points that scatter by more than their rounding are on no exact line,
 // and points whose slope has no decimal that their rounding defines (a
 // steep line far from zero) get the least-squares line with the rounding
@@ -230,19 +231,24 @@ double definedDecimalWithin(double low, double high, double magnitude);
 struct LineWithinRounding {
     bool vertical = false;   // the x are one value within rounding: no line of y on x
     bool exact = false;      // every point lies on the line within its rounding
-    // In the units of the values given (not finite where they leave the
-    // double range).
-    double slope = std::numeric_limits<double>::quiet_NaN();           // b
-    double slopeRounding = std::numeric_limits<double>::quiet_NaN();
+    // Lines, slopes and intercepts are in the units of the values given
+    // (not finite where they leave the double range).
+    //
+    // The least-squares line of the points as read: its slope b, how far
+    // the rounding of the points and of forming it can have moved b, and
+    // the mean of x it passes through. Set wherever the x spread, whether
+    // the points lie on an exact line or not.
+    double leastSquaresSlope = std::numeric_limits<double>::quiet_NaN();
+    double leastSquaresSlopeRounding = std::numeric_limits<double>::quiet_NaN();
     double meanX = std::numeric_limits<double>::quiet_NaN();
     // On an exact line: the line, the slopes within rounding (the one
-    // decimal slope, or b within slopeRounding) and the intercepts within
-    // rounding of every point for that slope.
-    double lineSlope = std::numeric_limits<double>::quiet_NaN();
-    double lineIntercept = std::numeric_limits<double>::quiet_NaN();
+    // decimal slope, or slopes near b within leastSquaresSlopeRounding) and
+    // the intercepts within rounding of every point for that slope.
+    double exactSlope = std::numeric_limits<double>::quiet_NaN();
+    double exactIntercept = std::numeric_limits<double>::quiet_NaN();
     RoundingInterval slopes, intercepts;
-    bool decimalSlope = false;       // the slope is a decimal its interval defines
-    bool interceptDefined = false;   // and so is the intercept (DecimalEvidence)
+    bool slopeIsDefinedDecimal = false;       // exactSlope is a decimal its interval defines
+    bool interceptIsDefinedDecimal = false;   // exactIntercept is one too (DecimalEvidence)
     RoundingInterval values;     // the numbers within e_i of every residual v_i about the means
 
     // Whether the points lie on an exact line of slope b, or of intercept
@@ -254,24 +260,26 @@ struct LineWithinRounding {
     // fitted to these points spread beyond rounding. They spread by
     // |b| range(x); a line that is flat in exact arithmetic comes out of a
     // fit with a slope that the rounding of the points can move by
-    // slopeRounding, so its fitted values differ by up to slopeRounding
-    // |x - meanX| beside the rounding of a + b x itself (roundingOf): fitted
-    // values that are one value within these bounds do not spread. False
-    // where the points have no line to judge by (slopeRounding NaN).
+    // leastSquaresSlopeRounding, so its fitted values differ by up to that
+    // times |x - meanX| beside the rounding of a + b x itself (roundingOf):
+    // fitted values that are one value within these bounds do not spread.
+    // False where the points have no line to judge by
+    // (leastSquaresSlopeRounding NaN).
     bool fittedValuesSpread(std::span<const double> fitted, std::span<const double> x, double a, double b) const;
-    // The most the line's intercept can be off the exact one: 0 when the
-    // points fix it to one double.
-    double interceptRounding() const
+    // The most the exact line's intercept and slope can be off the exact
+    // ones (the farther end of intercepts, of slopes): 0 when the points
+    // fix them to one double; NaN off an exact line.
+    double exactInterceptRounding() const
     {
         if (!exact)
             return std::numeric_limits<double>::quiet_NaN();
-        return std::max(lineIntercept - intercepts.low, intercepts.high - lineIntercept);
+        return std::max(exactIntercept - intercepts.low, intercepts.high - exactIntercept);
     }
-    double slopeRoundingOfLine() const
+    double exactSlopeRounding() const
     {
         if (!exact)
             return std::numeric_limits<double>::quiet_NaN();
-        return std::max(lineSlope - slopes.low, slopes.high - lineSlope);
+        return std::max(exactSlope - slopes.low, slopes.high - exactSlope);
     }
 };
 
@@ -313,18 +321,20 @@ inline LineWithinRounding lineWithinRounding(const BoundedArray<double>& x, cons
 // differences.
 std::vector<double> differenceRoundings(std::span<const double> a, std::span<const double> b, int power = 0);
 
+// A test statistic and its P value; NaN where there is none.
+struct TestResult {
+    double statistic = std::numeric_limits<double>::quiet_NaN();
+    double P = std::numeric_limits<double>::quiet_NaN();
+};
+
 // The outcome of a test whose spread is zero within rounding: the data
 // decide it. A difference (of a mean from the value tested, of an
 // estimate, of two variances) that is not zero within rounding is certain:
 // the statistic is infinite with the difference's sign and P is 0. One that
 // is zero within rounding leaves 0 / 0: no statistic and no P (NaN).
-struct DecidedTest {
-    double statistic = std::numeric_limits<double>::quiet_NaN();
-    double P = std::numeric_limits<double>::quiet_NaN();
-};
-inline DecidedTest testWithoutSpread(double difference, bool differenceIsZero)
+inline TestResult testWithoutSpread(double difference, bool differenceIsZero)
 {
-    DecidedTest t;
+    TestResult t;
     if (!differenceIsZero && !std::isnan(difference)) {
         t.statistic = std::copysign(std::numeric_limits<double>::infinity(), difference);
         t.P = 0.0;

@@ -18,6 +18,7 @@
 // - A method that uses another method calls it on the same object.
 // - The object's only state is LineFitState.
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <span>
@@ -818,28 +819,48 @@ void medianFitThroughPoints(Sumtrix& lib, const BoundedArray<double>& x, const B
                             std::int32_t ndata, double& a, double& b, double& abdev, double& chisq,
                             std::vector<std::int32_t>& onLine);
 
-// STAT_Residue of a line that passes through the points onLine (indices
-// 1..n, in any order; one outside fails with a subscript error), such as
-// the median line: as in exact arithmetic, their fitted value is their y
-// and their residue 0, not the rounding of y - (b0 + b1 x) with either
-// sign, and their diagnostics and normal scores follow from that. Residues
-// that differ by the rounding of such a line alone are tied in the normal
-// scores. A point whose removal leaves the others on a line within their
-// rounding has q = 0: off that line its deleted residual and DFFITS are
-// infinite (with the sign of its residue), on it they are 0, never those of
-// the rounding of that line's sum of squares. A least-squares line given
-// `exactly` has its residues, and its fitted values y less them, from that
+// A line whose residues residueThroughPoints forms, y = b0 + b1 x, with
+// the variance and mean of x and the mean of y that STAT_Residue takes.
+// It passes through the points onLine (indices 1..n, in any order), such
+// as the median line's; a least-squares line may be given `exactly` too
+// (LeastSquaresLine). Neither is owned.
+struct ResidueLine {
+    double b0 = 0, b1 = 0;
+    double VarX = 0, MeanX = 0, MeanY = 0;
+    std::span<const std::int32_t> onLine = {};
+    const LeastSquaresLine* exactly = nullptr;
+};
+
+// The results of STAT_Residue as one record: MSE and, per point, the arrays
+// 0..n (element 0 is 0). What the call leaves unwritten stays NaN.
+struct ResidueDiagnostics {
+    static constexpr double Unset = std::numeric_limits<double>::quiet_NaN();
+    double MSE = Unset;
+    BoundedArray<double> Deviation, Pred, Residue, SEr, StdtRes, RStdtRes, h, Cook, DFFITS, NormalResidue, PRESS,
+        SemiStdtRes, WtDev;
+
+    // Every array 0..n (none below 0), unwritten.
+    explicit ResidueDiagnostics(std::int32_t n = 0);
+    // The arrays in the order of STAT_Residue's parameters.
+    std::array<BoundedArray<double>*, 13> arrays();
+};
+
+// STAT_Residue of `line` at the points x(1..n), y(1..n). The points onLine
+// (one outside 1..n fails with a subscript error) lie on it as in exact
+// arithmetic: their fitted value is their y and their residue 0, not the
+// rounding of y - (b0 + b1 x) with either sign, and their diagnostics and
+// normal scores follow from that. Residues that differ by the rounding of
+// such a line alone are tied in the normal scores. A point whose removal
+// leaves the others on a line within their rounding has q = 0: off that
+// line its deleted residual and DFFITS are infinite (with the sign of its
+// residue), on it they are 0, never those of the rounding of that line's
+// sum of squares. A least-squares line given `exactly` has its residues,
+// and its fitted values y less them, from that
 // (LeastSquaresLine::residual), and the q of a point that takes most of
-// the sum of squares from the line fitted without it.
-void residueThroughPoints(Sumtrix& lib, std::span<const std::int32_t> onLine, double b0, double b1,
-                          const BoundedArray<double>& x, const BoundedArray<double>& y, double VarX, double MeanX,
-                          double MeanY, std::int32_t n, double& MSE, BoundedArray<double>& Deviation,
-                          BoundedArray<double>& Pred, BoundedArray<double>& Residue, BoundedArray<double>& SEr,
-                          BoundedArray<double>& StdtRes, BoundedArray<double>& RStdtRes, BoundedArray<double>& h,
-                          BoundedArray<double>& Cook, BoundedArray<double>& DFFITS,
-                          BoundedArray<double>& NormalResidue, BoundedArray<double>& PRESS,
-                          BoundedArray<double>& SemiStdtRes, BoundedArray<double>& WtDev,
-                          const LeastSquaresLine* exactly = nullptr);
+// the sum of squares from the line fitted without it. Fails where
+// STAT_Residue fails.
+ResidueDiagnostics residueThroughPoints(Sumtrix& lib, const ResidueLine& line, const BoundedArray<double>& x,
+                                        const BoundedArray<double>& y, std::int32_t n);
 
 // The first statements of STAT_Residue alone, with the same results and the
 // same failures: MSE and, per point, Pred and Residue (elements 1..n), without
