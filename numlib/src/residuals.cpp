@@ -20,7 +20,6 @@
 #include <cstdint>
 #include <limits>
 #include <numeric>
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -229,16 +228,17 @@ void residueStatements(double b0, double b1, In x, In y, double VarX, double Mea
         h(i) = hi;
         double omh = 1.0 - hi;
         double e = Residue(i);
-        std::optional<WithoutPoint> w;
+        // The others' SSE where the point's 1 - h and residue come from
+        // them; NaN otherwise.
+        double othersSSE = NaN;
         if (withinRounding && exactly && n > 3 && hi > 0.5) {
-            w = withoutPoint(x, y, n, i, true);
-            if (!w->onALine && w->Sxx > 0.0 && std::isfinite(w->deletedResidual) && std::isfinite(w->SSE)) {
-                omh = (N - 1.0) / N * (w->Sxx / exactly->Sxx);
-                e = omh * w->deletedResidual;
+            const WithoutPoint far = withoutPoint(x, y, n, i, true);
+            if (!far.onALine && far.Sxx > 0.0 && std::isfinite(far.deletedResidual) && std::isfinite(far.SSE)) {
+                omh = (N - 1.0) / N * (far.Sxx / exactly->Sxx);
+                e = omh * far.deletedResidual;
                 Residue(i) = e;
                 Pred(i) = y(i) - e;
-            } else {
-                w.reset();
+                othersSSE = far.SSE;
             }
         }
         if (p * MSE > 0.0)
@@ -250,9 +250,10 @@ void residueStatements(double b0, double b1, In x, In y, double VarX, double Mea
         // A leverage that rounds above 1 leaves the error undefined too.
         SEr(i) = omh * MSE >= 0.0 ? std::sqrt(omh * MSE) : NaN;
         StdtRes(i) = SEr(i) > 0.0 ? e / SEr(i) : 0.0;
-        double q = w ? omh * w->SSE : omh * SSE - e * e;
+        const bool fromOthers = !std::isnan(othersSSE);
+        double q = fromOthers ? omh * othersSSE : omh * SSE - e * e;
         bool infinite = false;
-        if (!w && withinRounding && n > 3 && SSE > 0.0 && std::isfinite(e) && !(q > 0.5 * omh * SSE)
+        if (!fromOthers && withinRounding && n > 3 && SSE > 0.0 && std::isfinite(e) && !(q > 0.5 * omh * SSE)
             && !(std::fabs(e) <= residueRounding(xi, y(i), b1, Pred(i), e))) {
             const WithoutPoint w = withoutPoint(x, y, n, i, exactly != nullptr);
             if (w.onALine) {

@@ -519,7 +519,7 @@ TEST(Residue, APointFarFromTheOthersKeepsItsDiagnostics)
                                    9.37, 10.37, 11.37, 12.37, 13.37, 14.37, 1e13};
     const std::vector<double> y = {6.9515,  10.2035, 13.4515, 16.7035, 19.9515, 23.2035, 26.4535,       29.7015,
                                    32.9535, 36.2015, 39.4515, 42.7015, 45.9535, 49.2035, 32500000000002.5};
-    const Diagnostics d = leastSquaresDiagnostics(x, y, true);
+    const ResidueDiagnostics d = leastSquaresDiagnostics(x, y, true);
     struct Expected {
         const char* name;
         double value, exact;
