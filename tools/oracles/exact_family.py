@@ -436,14 +436,18 @@ def residue_cells(case, x, y, fit):
         # takes at least half of SSE, q is (1 - h) times the residual sum of
         # squares of the line fitted without it, which carries the rounding
         # of that line's own residuals; otherwise q = (1 - h) SSE - e^2
-        # carries the rounding of SSE and of e^2.
+        # carries the rounding of SSE and of e^2. A point of leverage over
+        # 1/2 has e = (1 - h) d, with 1 - h from the others' Sxx and d its
+        # residual from their line, which carries the point's own rounding.
         relative = 0
         if q > 0 and e != 0 and not on_typed and rstudent is not None and rstudent.is_finite():
-            if q <= (1 - h) * sse / 2:
+            far = h > Q(1, 2) and n > 3
+            if far or q <= (1 - h) * sse / 2:
                 others = ols([t for k, t in enumerate(x) if k != i - 1], [t for k, t in enumerate(y) if k != i - 1],
                              (rounding([t for k, t in enumerate(rx) if k != i - 1]),
                               rounding([t for k, t in enumerate(ry) if k != i - 1])))
-                relative = delta / abs(e) + others["rho"] / 2 + 4 * U
+                d = e / (1 - h) if far else e
+                relative = delta / abs(d) + others["rho"] / 2 + (8 if far else 4) * U
             else:
                 relative = delta / abs(e) + ((1 - h) * rho * sse + 2 * abs(e) * delta) / (2 * q)
         cells += [(i, "Y Pred.", num(pred), float(delta + U * (abs(fit["mv"]) + abs(b * (xi - mx))))),
