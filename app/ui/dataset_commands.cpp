@@ -112,7 +112,11 @@ void applyContent(frmMain& window, DatasetContent&& content)
         window.sheet().resetSheet();
         window.grid()->fitColumnsAfresh();
     }
-    NotesPage::of(window)->notes()->setPlainText(content.notes);
+    // Taken out of the content, so that notes of hundreds of megabytes are
+    // held once by the box, not also by the content for as long as it lives.
+    const QString notes = std::move(content.notes);
+    content.notes = QString();
+    NotesPage::of(window)->notes()->setPlainText(notes);
 }
 
 void clearCells(frmMain& window)
