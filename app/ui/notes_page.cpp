@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include "core/dataset_file.hpp"
@@ -25,6 +28,17 @@ const QString kCancelled = QStringLiteral("Cancel was selected.");
 void showError(const QString& description)
 {
     Platform::message(description, MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("Info"));
+}
+
+// The state of a paragraph of the box that continues the line of the one
+// before it (see NotesPage::setNotes).
+constexpr int ContinuesLine = 0x4B564531;
+
+// The characters that end a paragraph when text is put into the box.
+bool endsParagraph(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u'\n' || u == u'\r' || u == QChar::ParagraphSeparator || u == 0xFDD0 || u == 0xFDD1;
 }
 
 } // namespace
@@ -79,6 +93,92 @@ void NotesPage::resetLook()
     m_bold->setChecked(false);
     Check44_Click();
     Check45_Click();
+}
+
+void NotesPage::setNotes(const QString& text)
+{
+    qsizetype run = 0;
+    bool longLine = false;
+    for (const QChar c : text) {
+        run = endsParagraph(c) ? 0 : run + 1;
+        if (run > LongLine) {
+            longLine = true;
+            break;
+        }
+    }
+    if (!longLine) {
+        m_notes->setPlainText(text);
+        return;
+    }
+    // Put in piece by piece, without undo steps, as setPlainText() would:
+    // a long line is cut after a blank near LongLine characters where it
+    // has one, and never inside a surrogate pair.
+    m_notes->clear();
+    QTextDocument* doc = m_notes->document();
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    const QStringView all(text);
+    qsizetype from = 0;   // the start of the piece not yet put in
+    qsizetype line = 0;   // the start of the current line's part in it
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (endsParagraph(all[i])) {
+            line = i + 1;
+            // Pieces of short lines end after a LF (a CR may begin a CR LF).
+            if (all[i] == u'\n' && i + 1 - from >= LongLine) {
+                cursor.insertText(all.sliced(from, i + 1 - from).toString());
+                from = line;
+            }
+            continue;
+        }
+        if (i + 1 - line < LongLine || i + 1 == all.size() || endsParagraph(all[i + 1]))
+            continue;
+        qsizetype cut = i + 1;
+        for (qsizetype k = cut; k > cut - 4096 && k > line; --k)
+            if (all[k - 1] == u' ') {
+                cut = k;
+                break;
+            }
+        if (cut < all.size() && all[cut - 1].isHighSurrogate() && all[cut].isLowSurrogate())
+            --cut;
+        cursor.insertText(all.sliced(from, cut - from).toString());
+        cursor.insertBlock();
+        cursor.block().setUserState(ContinuesLine);
+        from = line = cut;
+        i = cut - 1;
+    }
+    cursor.insertText(all.sliced(from).toString());
+    cursor.endEditBlock();
+    doc->setUndoRedoEnabled(undo);
+    doc->setModified(false);
+    m_notes->moveCursor(QTextCursor::Start);
+}
+
+QString NotesPage::notesText() const
+{
+    const QTextDocument* doc = m_notes->document();
+    bool pieces = false;
+    for (QTextBlock b = doc->begin(); b.isValid() && !pieces; b = b.next())
+        pieces = b.userState() == ContinuesLine;
+    if (!pieces)
+        return m_notes->toPlainText();
+    // As toPlainText() gives it, with no line break before a piece.
+    QString text;
+    text.reserve(doc->characterCount());
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        if (b != doc->begin() && b.userState() != ContinuesLine)
+            text += QLatin1Char('\n');
+        text += b.text();
+    }
+    for (QChar& c : text) {
+        const char16_t u = c.unicode();
+        if (u == 0xFDD0 || u == 0xFDD1 || u == QChar::ParagraphSeparator || u == QChar::LineSeparator)
+            c = QLatin1Char('\n');
+        else if (u == QChar::Nbsp)
+            c = QLatin1Char(' ');
+    }
+    return text;
 }
 
 void NotesPage::Check44_Click()
@@ -140,7 +240,7 @@ void NotesPage::Command21_Click()
     if (KVECode::FileExists(path) && !Platform::askToOverwrite(path))
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QString text = m_notes->toPlainText();
+    QString text = notesText();
     text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     QString errorText;
     const bool written = NumberedFile::writeText(path, text, errorText);
@@ -167,7 +267,7 @@ bool NotesPage::readLines(const QString& path, QString& buffer, QString& errorTe
 void NotesPage::append(const QString& text)
 {
     if (!text.isEmpty())
-        m_notes->setPlainText(m_notes->toPlainText() + text);
+        setNotes(notesText() + text);
 }
 
 void NotesPage::Command22_Click()
@@ -192,7 +292,7 @@ void NotesPage::Command20_Click()
     // Errors are passed over: the editor simply does not open.
     const ProgramState& state = programState();
     const QString folder = EditorFileFolder(state.DataFileName, state.DocumentsFolder);
-    QString text = m_notes->toPlainText();
+    QString text = notesText();
     text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     const NewFile written = NumberedFile::writeNext(folder, QStringLiteral("Notes"), text);
     if (written.ok())

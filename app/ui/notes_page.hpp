@@ -24,6 +24,15 @@ public:
     static constexpr double MaxFontSize = 72;
 
     QTextEdit* notes() const { return m_notes; }
+    // The notes as the box shows them, and the text of the box. A line
+    // longer than LongLine characters is shown in pieces of at most that
+    // many, each a paragraph of the box: one paragraph of hundreds of
+    // millions of characters is more than the box can lay out. The pieces
+    // are marked, and joined again in the text of the box, so that the
+    // notes come back as they were given, with what was typed into them.
+    void setNotes(const QString& text);
+    QString notesText() const;
+    static constexpr qsizetype LongLine = qsizetype(1) << 16;
     float fontSize() const;
     // Sets the box's font size, kept within MinFontSize..MaxFontSize.
     void setFontSize(double size);

@@ -20,6 +20,9 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include <memory>
@@ -525,6 +528,53 @@ TEST_F(DatasetCommandsTest, NotesLookButtons)
     messages().answers = {MsgAnswer::Yes};
     page().Command16_Click();
     EXPECT_TRUE(notes()->toPlainText().isEmpty());
+}
+
+TEST_F(DatasetCommandsTest, ALongNotesLineIsShownInPiecesAndSavedAsItWas)
+{
+    // Lines beyond NotesPage::LongLine characters are paragraphs of at most
+    // that many in the box; the file saves back byte for byte. A line of
+    // blanks-separated words is cut after a blank, one without blanks
+    // anywhere, but never inside a surrogate pair.
+    const qsizetype n = NotesPage::LongLine;
+    const QByteArray words = QByteArray("word ").repeated(int(n / 5 * 3));
+    QByteArray noBlanks = QByteArray(n - 1, 'x') + "\xF0\x9F\x8C\xBE" + QByteArray(n, 'y');
+    struct Case { QByteArray notes; int paragraphs; };
+    const Case cases[] = {
+        {"short line\r\n" + words + "\r\nlast", 5},
+        {noBlanks + "\r\n\r\n" + QByteArray(n, 'z'), 5},
+        {QByteArray(n, 'e'), 1},
+    };
+    for (const Case& c : cases) {
+        const QByteArray head = everythingChangedFile();
+        const QByteArray original = head.left(head.indexOf("NOTES:\r\n") + 8) + c.notes + "\r\n";
+        writeBytes(path(QStringLiteral("Long.KVE")), original);
+        ASSERT_TRUE(open(path(QStringLiteral("Long.KVE"))));
+        EXPECT_EQ(notes()->document()->blockCount(), c.paragraphs);
+        for (QTextBlock b = notes()->document()->begin(); b.isValid(); b = b.next())
+            EXPECT_LE(b.length() - 1, n);
+        EXPECT_TRUE(page().notesText() == QString::fromUtf8(c.notes).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+        QFile::remove(path(QStringLiteral("Again.KVE")));
+        ASSERT_TRUE(saveAs(path(QStringLiteral("Again.KVE"))));
+        EXPECT_TRUE(readBytes(path(QStringLiteral("Again.KVE"))) == original) << c.notes.left(12).toStdString();
+    }
+
+    // Typed into: a character at the start of the second piece is in the
+    // line; a line break typed there ends the line before it.
+    page().setNotes(QString::fromLatin1(words));
+    const qsizetype firstPiece = notes()->document()->begin().length() - 1;
+    QTextCursor cursor(notes()->document()->begin().next());
+    cursor.insertText(QStringLiteral("#"));
+    QString expected = QString::fromLatin1(words).insert(firstPiece, QLatin1Char('#'));
+    EXPECT_TRUE(page().notesText() == expected);
+    cursor.movePosition(QTextCursor::StartOfBlock);
+    cursor.insertBlock();
+    EXPECT_TRUE(page().notesText() == expected.insert(firstPiece, QLatin1Char('\n')));
+    // Appending a text file keeps the pieces joined.
+    page().setNotes(QString::fromLatin1(words));
+    writeBytes(path(QStringLiteral("more.txt")), "more\r\n");
+    page().Notes_OLEDragDrop({path(QStringLiteral("more.txt"))});
+    EXPECT_TRUE(page().notesText() == QString::fromLatin1(words) + QStringLiteral("more\n"));
 }
 
 TEST_F(DatasetCommandsTest, NotesFiles)
