@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -30,9 +29,9 @@ void showError(const QString& description)
     Platform::message(description, MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("Info"));
 }
 
-// The state of a paragraph of the box that continues the line of the one
-// before it (see NotesPage::setNotes).
-constexpr int ContinuesLine = 0x4B564531;
+// Invisible characters of which one, absent from the notes, ends each
+// piece of a long line in the box (see NotesPage::setNotes).
+constexpr char16_t PieceEnds[] = {0x2060, 0x2063, 0x200B, 0xFEFF};
 
 // The characters that end a paragraph when text is put into the box.
 bool endsParagraph(QChar c)
@@ -97,6 +96,7 @@ void NotesPage::resetLook()
 
 void NotesPage::setNotes(const QString& text)
 {
+    m_pieceEnd = QChar();
     qsizetype run = 0;
     bool longLine = false;
     for (const QChar c : text) {
@@ -106,7 +106,13 @@ void NotesPage::setNotes(const QString& text)
             break;
         }
     }
-    if (!longLine) {
+    if (longLine)
+        for (const char16_t mark : PieceEnds)
+            if (!text.contains(QChar(mark))) {
+                m_pieceEnd = QChar(mark);
+                break;
+            }
+    if (m_pieceEnd.isNull()) {
         m_notes->setPlainText(text);
         return;
     }
@@ -142,9 +148,8 @@ void NotesPage::setNotes(const QString& text)
             }
         if (cut < all.size() && all[cut - 1].isHighSurrogate() && all[cut].isLowSurrogate())
             --cut;
-        cursor.insertText(all.sliced(from, cut - from).toString());
+        cursor.insertText(all.sliced(from, cut - from).toString() + m_pieceEnd);
         cursor.insertBlock();
-        cursor.block().setUserState(ContinuesLine);
         from = line = cut;
         i = cut - 1;
     }
@@ -157,27 +162,25 @@ void NotesPage::setNotes(const QString& text)
 
 QString NotesPage::notesText() const
 {
-    const QTextDocument* doc = m_notes->document();
-    bool pieces = false;
-    for (QTextBlock b = doc->begin(); b.isValid() && !pieces; b = b.next())
-        pieces = b.userState() == ContinuesLine;
-    if (!pieces)
-        return m_notes->toPlainText();
-    // As toPlainText() gives it, with no line break before a piece.
-    QString text;
-    text.reserve(doc->characterCount());
-    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-        if (b != doc->begin() && b.userState() != ContinuesLine)
-            text += QLatin1Char('\n');
-        text += b.text();
+    QString text = m_notes->toPlainText();
+    if (m_pieceEnd.isNull())
+        return text;
+    // A piece's end and the line break after it are no part of the notes;
+    // a piece's end without a break after it (the pieces were joined in
+    // the box) neither.
+    QChar* to = text.data();
+    const QChar* from = to;
+    const QChar* const end = from + text.size();
+    while (from < end) {
+        if (*from != m_pieceEnd) {
+            *to++ = *from++;
+            continue;
+        }
+        ++from;
+        if (from < end && *from == u'\n')
+            ++from;
     }
-    for (QChar& c : text) {
-        const char16_t u = c.unicode();
-        if (u == 0xFDD0 || u == 0xFDD1 || u == QChar::ParagraphSeparator || u == QChar::LineSeparator)
-            c = QLatin1Char('\n');
-        else if (u == QChar::Nbsp)
-            c = QLatin1Char(' ');
-    }
+    text.truncate(to - text.constData());
     return text;
 }
 

@@ -552,7 +552,7 @@ TEST_F(DatasetCommandsTest, ALongNotesLineIsShownInPiecesAndSavedAsItWas)
         ASSERT_TRUE(open(path(QStringLiteral("Long.KVE"))));
         EXPECT_EQ(notes()->document()->blockCount(), c.paragraphs);
         for (QTextBlock b = notes()->document()->begin(); b.isValid(); b = b.next())
-            EXPECT_LE(b.length() - 1, n);
+            EXPECT_LE(b.length() - 1, n + 1);   // a piece's invisible end
         EXPECT_TRUE(page().notesText() == QString::fromUtf8(c.notes).replace(QLatin1String("\r\n"), QLatin1String("\n")));
         QFile::remove(path(QStringLiteral("Again.KVE")));
         ASSERT_TRUE(saveAs(path(QStringLiteral("Again.KVE"))));
@@ -560,16 +560,32 @@ TEST_F(DatasetCommandsTest, ALongNotesLineIsShownInPiecesAndSavedAsItWas)
     }
 
     // Typed into: a character at the start of the second piece is in the
-    // line; a line break typed there ends the line before it.
-    page().setNotes(QString::fromLatin1(words));
-    const qsizetype firstPiece = notes()->document()->begin().length() - 1;
-    QTextCursor cursor(notes()->document()->begin().next());
+    // line; a line break typed there ends the line before it; Backspace at
+    // a piece's start joins the pieces as they were, and undoing it too.
+    const QString line = QString::fromLatin1(words);
+    page().setNotes(line);
+    QTextDocument* doc = notes()->document();
+    doc->setUndoRedoEnabled(true);
+    const qsizetype firstPiece = doc->begin().length() - 2;
+    QTextCursor cursor(doc->begin().next());
     cursor.insertText(QStringLiteral("#"));
-    QString expected = QString::fromLatin1(words).insert(firstPiece, QLatin1Char('#'));
+    QString expected = QString(line).insert(firstPiece, QLatin1Char('#'));
     EXPECT_TRUE(page().notesText() == expected);
     cursor.movePosition(QTextCursor::StartOfBlock);
     cursor.insertBlock();
-    EXPECT_TRUE(page().notesText() == expected.insert(firstPiece, QLatin1Char('\n')));
+    EXPECT_TRUE(page().notesText() == QString(expected).insert(firstPiece, QLatin1Char('\n')));
+    doc->undo();
+    EXPECT_TRUE(page().notesText() == expected);
+    cursor = QTextCursor(doc->begin().next());
+    cursor.deletePreviousChar();
+    EXPECT_TRUE(page().notesText() == expected);
+    doc->undo();
+    EXPECT_TRUE(page().notesText() == expected);
+    // A line that holds the first invisible character is cut with another.
+    const QString withMark = QChar(0x2060) + line;
+    page().setNotes(withMark);
+    EXPECT_GT(doc->blockCount(), 1);
+    EXPECT_TRUE(page().notesText() == withMark);
     // Appending a text file keeps the pieces joined.
     page().setNotes(QString::fromLatin1(words));
     writeBytes(path(QStringLiteral("more.txt")), "more\r\n");
