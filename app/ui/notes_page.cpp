@@ -117,7 +117,7 @@ void NotesPage::setNotes(const QString& text)
         return;
     }
     // Put in piece by piece, without undo steps, as setPlainText() would:
-    // a long line is cut after a blank near LongLine characters where it
+    // a long line is cut after a blank near PieceLength characters where it
     // has one, and never inside a surrogate pair.
     m_notes->clear();
     QTextDocument* doc = m_notes->document();
@@ -132,13 +132,13 @@ void NotesPage::setNotes(const QString& text)
         if (endsParagraph(all[i])) {
             line = i + 1;
             // Pieces of short lines end after a LF (a CR may begin a CR LF).
-            if (all[i] == u'\n' && i + 1 - from >= LongLine) {
+            if (all[i] == u'\n' && i + 1 - from >= PieceLength) {
                 cursor.insertText(all.sliced(from, i + 1 - from).toString());
                 from = line;
             }
             continue;
         }
-        if (i + 1 - line < LongLine || i + 1 == all.size() || endsParagraph(all[i + 1]))
+        if (i + 1 - line < PieceLength || i + 1 == all.size() || endsParagraph(all[i + 1]))
             continue;
         qsizetype cut = i + 1;
         for (qsizetype k = cut; k > cut - 4096 && k > line; --k)

@@ -533,26 +533,33 @@ TEST_F(DatasetCommandsTest, NotesLookButtons)
 TEST_F(DatasetCommandsTest, ALongNotesLineIsShownInPiecesAndSavedAsItWas)
 {
     // Lines beyond NotesPage::LongLine characters are paragraphs of at most
-    // that many in the box; the file saves back byte for byte. A line of
-    // blanks-separated words is cut after a blank, one without blanks
-    // anywhere, but never inside a surrogate pair.
-    const qsizetype n = NotesPage::LongLine;
-    const QByteArray words = QByteArray("word ").repeated(int(n / 5 * 3));
-    QByteArray noBlanks = QByteArray(n - 1, 'x') + "\xF0\x9F\x8C\xBE" + QByteArray(n, 'y');
-    struct Case { QByteArray notes; int paragraphs; };
+    // PieceLength in the box, shorter ones one paragraph as before; the
+    // file saves back byte for byte. A line of blanks-separated words is
+    // cut after a blank, one without blanks anywhere, but never inside a
+    // surrogate pair.
+    const qsizetype n = NotesPage::PieceLength;
+    const qsizetype longLine = NotesPage::LongLine;
+    const QByteArray words = QByteArray("word ").repeated(int(longLine / 5 + 1));
+    QByteArray noBlanks = QByteArray(n - 1, 'x') + "\xF0\x9F\x8C\xBE" + QByteArray(longLine, 'y');
+    struct Case { QByteArray notes; bool inPieces; int lines; };
     const Case cases[] = {
-        {"short line\r\n" + words + "\r\nlast", 5},
-        {noBlanks + "\r\n\r\n" + QByteArray(n, 'z'), 5},
-        {QByteArray(n, 'e'), 1},
+        {"short line\r\n" + words + "\r\nlast", true, 3},
+        {noBlanks + "\r\n\r\n" + QByteArray(n, 'z'), true, 3},
+        {QByteArray(longLine, 'e'), false, 1},
+        {"one\r\n" + QByteArray(2 * n, 'f'), false, 2},
     };
     for (const Case& c : cases) {
         const QByteArray head = everythingChangedFile();
         const QByteArray original = head.left(head.indexOf("NOTES:\r\n") + 8) + c.notes + "\r\n";
         writeBytes(path(QStringLiteral("Long.KVE")), original);
         ASSERT_TRUE(open(path(QStringLiteral("Long.KVE"))));
-        EXPECT_EQ(notes()->document()->blockCount(), c.paragraphs);
-        for (QTextBlock b = notes()->document()->begin(); b.isValid(); b = b.next())
-            EXPECT_LE(b.length() - 1, n + 1);   // a piece's invisible end
+        if (c.inPieces) {
+            EXPECT_GT(notes()->document()->blockCount(), c.lines);
+            for (QTextBlock b = notes()->document()->begin(); b.isValid(); b = b.next())
+                EXPECT_LE(b.length() - 1, n + 1);   // a piece's invisible end
+        } else {
+            EXPECT_EQ(notes()->document()->blockCount(), c.lines);
+        }
         EXPECT_TRUE(page().notesText() == QString::fromUtf8(c.notes).replace(QLatin1String("\r\n"), QLatin1String("\n")));
         QFile::remove(path(QStringLiteral("Again.KVE")));
         ASSERT_TRUE(saveAs(path(QStringLiteral("Again.KVE"))));
