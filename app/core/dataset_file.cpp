@@ -526,6 +526,38 @@ QString decodeText(const QByteArray& bytes)
     return fromCp1252(bytes);
 }
 
+namespace {
+
+// Appends the notes as UTF-8 with every line ending in CR LF (a LF alone
+// gains its CR; a CR without a LF stays as it is), and a CR LF after them.
+// Encoded piece by piece onto the file's bytes: notes of hundreds of
+// megabytes are not copied whole on the way.
+void appendNotes(QByteArray& bytes, QStringView notes)
+{
+    const auto encode = [&bytes](QStringView piece) {
+        constexpr qsizetype Chunk = qsizetype(1) << 20;
+        while (!piece.isEmpty()) {
+            qsizetype n = std::min(piece.size(), Chunk);
+            // A surrogate pair is encoded whole, never split between pieces.
+            if (n < piece.size() && piece[n - 1].isHighSurrogate() && piece[n].isLowSurrogate())
+                --n;
+            bytes += piece.first(n).toUtf8();
+            piece = piece.sliced(n);
+        }
+    };
+    qsizetype from = 0;
+    for (qsizetype lf = notes.indexOf(u'\n'); lf >= 0; lf = notes.indexOf(u'\n', from)) {
+        const bool hasCr = lf > from && notes[lf - 1] == u'\r';
+        encode(notes.sliced(from, hasCr ? lf - 1 - from : lf - from));
+        bytes += "\r\n";
+        from = lf + 1;
+    }
+    encode(notes.sliced(from));
+    bytes += "\r\n";
+}
+
+} // namespace
+
 QByteArray formatDataset(const DatasetState& state, FileVersion version)
 {
     const QLatin1String eol("\r\n");
@@ -561,13 +593,12 @@ QByteArray formatDataset(const DatasetState& state, FileVersion version)
         }
         out += eol;
     }
+    QByteArray bytes = out.toUtf8();
     if (!state.notes.isEmpty()) {
-        QString notes = state.notes;
-        notes.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        notes.replace(QLatin1Char('\n'), eol);
-        out += QLatin1String("NOTES:") + eol + notes + eol;
+        bytes += "NOTES:\r\n";
+        appendNotes(bytes, state.notes);
     }
-    return out.toUtf8();
+    return bytes;
 }
 
 LoadResult parseDataset(QByteArrayView bytes, const QString& path, const QString& currentRowCountText,

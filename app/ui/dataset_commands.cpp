@@ -75,7 +75,7 @@ DatasetState readWindow(frmMain& window)
     // Data rows are the grid's; the matrix holds one spare row beyond them.
     if (s.matrix.upperRow() != window.grid()->rows())
         s.matrix.resize(window.grid()->rows());
-    s.notes = NotesPage::of(window)->notes()->toPlainText();
+    s.notes = NotesPage::of(window)->notesText();
     return s;
 }
 
@@ -117,7 +117,11 @@ void applyContent(frmMain& window, DatasetContent&& content)
         window.sheet().resetSheet();
         window.grid()->fitColumnsAfresh();
     }
-    NotesPage::of(window)->notes()->setPlainText(content.notes);
+    // Taken out of the content, so that notes of hundreds of megabytes are
+    // held once by the box, not also by the content for as long as it lives.
+    const QString notes = std::move(content.notes);
+    content.notes = QString();
+    NotesPage::of(window)->setNotes(notes);
 }
 
 void clearCells(frmMain& window)

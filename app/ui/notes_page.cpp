@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include "core/dataset_file.hpp"
@@ -25,6 +27,17 @@ const QString kCancelled = QStringLiteral("Cancel was selected.");
 void showError(const QString& description)
 {
     Platform::message(description, MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("Info"));
+}
+
+// Invisible characters of which one, absent from the notes, ends each
+// piece of a long line in the box (see NotesPage::setNotes).
+constexpr char16_t PieceEnds[] = {0x2060, 0x2063, 0x200B, 0xFEFF};
+
+// The characters that end a paragraph when text is put into the box.
+bool endsParagraph(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u'\n' || u == u'\r' || u == QChar::ParagraphSeparator || u == 0xFDD0 || u == 0xFDD1;
 }
 
 } // namespace
@@ -79,6 +92,96 @@ void NotesPage::resetLook()
     m_bold->setChecked(false);
     Check44_Click();
     Check45_Click();
+}
+
+void NotesPage::setNotes(const QString& text)
+{
+    m_pieceEnd = QChar();
+    qsizetype run = 0;
+    bool longLine = false;
+    for (const QChar c : text) {
+        run = endsParagraph(c) ? 0 : run + 1;
+        if (run > LongLine) {
+            longLine = true;
+            break;
+        }
+    }
+    if (longLine)
+        for (const char16_t mark : PieceEnds)
+            if (!text.contains(QChar(mark))) {
+                m_pieceEnd = QChar(mark);
+                break;
+            }
+    if (m_pieceEnd.isNull()) {
+        m_notes->setPlainText(text);
+        return;
+    }
+    // Put in piece by piece, without undo steps, as setPlainText() would:
+    // a long line is cut after a blank near PieceLength characters where it
+    // has one, and never inside a surrogate pair.
+    m_notes->clear();
+    QTextDocument* doc = m_notes->document();
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    const QStringView all(text);
+    qsizetype from = 0;   // the start of the piece not yet put in
+    qsizetype line = 0;   // the start of the current line's part in it
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (endsParagraph(all[i])) {
+            line = i + 1;
+            // Pieces of short lines end after a LF (a CR may begin a CR LF).
+            if (all[i] == u'\n' && i + 1 - from >= PieceLength) {
+                cursor.insertText(all.sliced(from, i + 1 - from).toString());
+                from = line;
+            }
+            continue;
+        }
+        if (i + 1 - line < PieceLength || i + 1 == all.size() || endsParagraph(all[i + 1]))
+            continue;
+        qsizetype cut = i + 1;
+        for (qsizetype k = cut; k > cut - 4096 && k > line; --k)
+            if (all[k - 1] == u' ') {
+                cut = k;
+                break;
+            }
+        if (cut < all.size() && all[cut - 1].isHighSurrogate() && all[cut].isLowSurrogate())
+            --cut;
+        cursor.insertText(all.sliced(from, cut - from).toString() + m_pieceEnd);
+        cursor.insertBlock();
+        from = line = cut;
+        i = cut - 1;
+    }
+    cursor.insertText(all.sliced(from).toString());
+    cursor.endEditBlock();
+    doc->setUndoRedoEnabled(undo);
+    doc->setModified(false);
+    m_notes->moveCursor(QTextCursor::Start);
+}
+
+QString NotesPage::notesText() const
+{
+    QString text = m_notes->toPlainText();
+    if (m_pieceEnd.isNull())
+        return text;
+    // A piece's end and the line break after it are no part of the notes;
+    // a piece's end without a break after it (the pieces were joined in
+    // the box) neither.
+    QChar* to = text.data();
+    const QChar* from = to;
+    const QChar* const end = from + text.size();
+    while (from < end) {
+        if (*from != m_pieceEnd) {
+            *to++ = *from++;
+            continue;
+        }
+        ++from;
+        if (from < end && *from == u'\n')
+            ++from;
+    }
+    text.truncate(to - text.constData());
+    return text;
 }
 
 void NotesPage::Check44_Click()
@@ -140,7 +243,7 @@ void NotesPage::Command21_Click()
     if (KVECode::FileExists(path) && !Platform::askToOverwrite(path))
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QString text = m_notes->toPlainText();
+    QString text = notesText();
     text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     QString errorText;
     const bool written = NumberedFile::writeText(path, text, errorText);
@@ -167,7 +270,7 @@ bool NotesPage::readLines(const QString& path, QString& buffer, QString& errorTe
 void NotesPage::append(const QString& text)
 {
     if (!text.isEmpty())
-        m_notes->setPlainText(m_notes->toPlainText() + text);
+        setNotes(notesText() + text);
 }
 
 void NotesPage::Command22_Click()
@@ -192,7 +295,7 @@ void NotesPage::Command20_Click()
     // Errors are passed over: the editor simply does not open.
     const ProgramState& state = programState();
     const QString folder = EditorFileFolder(state.DataFileName, state.DocumentsFolder);
-    QString text = m_notes->toPlainText();
+    QString text = notesText();
     text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     const NewFile written = NumberedFile::writeNext(folder, QStringLiteral("Notes"), text);
     if (written.ok())

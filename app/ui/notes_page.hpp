@@ -24,6 +24,19 @@ public:
     static constexpr double MaxFontSize = 72;
 
     QTextEdit* notes() const { return m_notes; }
+    // The notes as the box shows them, and the text of the box. A line
+    // longer than LongLine characters is shown in pieces of at most
+    // PieceLength, each a paragraph of the box: one paragraph of hundreds
+    // of millions of characters is more than the box can lay out. Shorter
+    // lines are one paragraph each, as typed. Each piece
+    // but the last ends in an invisible character that the notes do not
+    // hold; the text of the box leaves it out with the line break after
+    // it, so that the notes come back as they were given, with what was
+    // typed into them.
+    void setNotes(const QString& text);
+    QString notesText() const;
+    static constexpr qsizetype LongLine = qsizetype(1) << 20;
+    static constexpr qsizetype PieceLength = qsizetype(1) << 16;
     float fontSize() const;
     // Sets the box's font size, kept within MinFontSize..MaxFontSize.
     void setFontSize(double size);
@@ -57,6 +70,8 @@ private:
     // apart because events still arrive while the box is being destroyed,
     // when the box may no longer be asked for it.
     QObject* m_notesViewport = nullptr;
+    // The character that ends the pieces of long lines (null: none).
+    QChar m_pieceEnd;
     QCheckBox* m_invert = nullptr;
     QCheckBox* m_bold = nullptr;
 };

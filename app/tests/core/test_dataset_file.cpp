@@ -317,6 +317,39 @@ TEST(DatasetFileRead, NotesKeepTheirLinesAndDoNotGrow)
     EXPECT_TRUE(cr.content->notes == "first\n" + longText + "\n\nlast");
 }
 
+TEST(DatasetFileWrite, NotesLinesEndInCrLfAndKeepEveryCharacter)
+{
+    // The notes are written in pieces of 1 MiB characters: a surrogate pair
+    // across the edge of a piece, one alone, and line ends in each form.
+    const qsizetype piece = qsizetype(1) << 20;
+    const QString pair = QString::fromUtf8("\xF0\x9F\x8C\xBE"); // U+1F33E, two UTF-16 units
+    const QString straddling = QString(piece - 1, u'a') + pair + QString(piece, u'b');
+    const QString lone = QStringLiteral("x") + QChar(0xD83C) + QStringLiteral("\ny") + QChar(0xDF3E);
+    struct Case { QString notes; QByteArray written; };
+    const Case cases[] = {
+        {QStringLiteral("a\nb"), "a\r\nb\r\n"},
+        {QStringLiteral("a\r\nb\n"), "a\r\nb\r\n\r\n"},
+        {QStringLiteral("a\rb\r\r\nc\r"), "a\rb\r\r\nc\r\r\n"},
+        {QStringLiteral("\n\n"), "\r\n\r\n\r\n"},
+        {QString::fromUtf8("\xC3\xA9t\xC3\xA9 \xE2\x82\xAC\n") + pair, "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC\r\n\xF0\x9F\x8C\xBE\r\n"},
+        {straddling, straddling.toUtf8() + "\r\n"},
+        {lone, (QStringLiteral("x") + QChar(0xD83C)).toUtf8() + "\r\n" + (QStringLiteral("y") + QChar(0xDF3E)).toUtf8() + "\r\n"},
+    };
+    for (const Case& c : cases) {
+        DatasetState s;
+        s.notes = c.notes;
+        const QByteArray bytes = formatDataset(s);
+        const qsizetype at = bytes.indexOf("\r\nNOTES:\r\n");
+        ASSERT_GE(at, 0);
+        EXPECT_TRUE(bytes.sliced(at + 10) == c.written) << c.notes.left(12).toStdString();
+    }
+    // What was written reads back as the notes, a pair across a piece's
+    // edge included.
+    DatasetState s;
+    s.notes = straddling;
+    EXPECT_TRUE(reload(s).notes == straddling);
+}
+
 TEST(DatasetFileRoundTrip, TypedDatasetWithEveryOptionChanged)
 {
     DatasetState s;

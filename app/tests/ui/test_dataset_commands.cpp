@@ -20,6 +20,9 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include <memory>
@@ -567,6 +570,76 @@ TEST_F(DatasetCommandsTest, NotesLookButtons)
     messages().answers = {MsgAnswer::Yes};
     page().Command16_Click();
     EXPECT_TRUE(notes()->toPlainText().isEmpty());
+}
+
+TEST_F(DatasetCommandsTest, ALongNotesLineIsShownInPiecesAndSavedAsItWas)
+{
+    // Lines beyond NotesPage::LongLine characters are paragraphs of at most
+    // PieceLength in the box, shorter ones one paragraph as before; the
+    // file saves back byte for byte. A line of blanks-separated words is
+    // cut after a blank, one without blanks anywhere, but never inside a
+    // surrogate pair.
+    const qsizetype n = NotesPage::PieceLength;
+    const qsizetype longLine = NotesPage::LongLine;
+    const QByteArray words = QByteArray("word ").repeated(int(longLine / 5 + 1));
+    QByteArray noBlanks = QByteArray(n - 1, 'x') + "\xF0\x9F\x8C\xBE" + QByteArray(longLine, 'y');
+    struct Case { QByteArray notes; bool inPieces; int lines; };
+    const Case cases[] = {
+        {"short line\r\n" + words + "\r\nlast", true, 3},
+        {noBlanks + "\r\n\r\n" + QByteArray(n, 'z'), true, 3},
+        {QByteArray(longLine, 'e'), false, 1},
+        {"one\r\n" + QByteArray(2 * n, 'f'), false, 2},
+    };
+    for (const Case& c : cases) {
+        const QByteArray head = everythingChangedFile();
+        const QByteArray original = head.left(head.indexOf("NOTES:\r\n") + 8) + c.notes + "\r\n";
+        writeBytes(path(QStringLiteral("Long.KVE")), original);
+        ASSERT_TRUE(open(path(QStringLiteral("Long.KVE"))));
+        if (c.inPieces) {
+            EXPECT_GT(notes()->document()->blockCount(), c.lines);
+            for (QTextBlock b = notes()->document()->begin(); b.isValid(); b = b.next())
+                EXPECT_LE(b.length() - 1, n + 1);   // a piece's invisible end
+        } else {
+            EXPECT_EQ(notes()->document()->blockCount(), c.lines);
+        }
+        EXPECT_TRUE(page().notesText() == QString::fromUtf8(c.notes).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+        QFile::remove(path(QStringLiteral("Again.KVE")));
+        ASSERT_TRUE(saveAs(path(QStringLiteral("Again.KVE"))));
+        EXPECT_TRUE(readBytes(path(QStringLiteral("Again.KVE"))) == original) << c.notes.left(12).toStdString();
+    }
+
+    // Typed into: a character at the start of the second piece is in the
+    // line; a line break typed there ends the line before it; Backspace at
+    // a piece's start joins the pieces as they were, and undoing it too.
+    const QString line = QString::fromLatin1(words);
+    page().setNotes(line);
+    QTextDocument* doc = notes()->document();
+    doc->setUndoRedoEnabled(true);
+    const qsizetype firstPiece = doc->begin().length() - 2;
+    QTextCursor cursor(doc->begin().next());
+    cursor.insertText(QStringLiteral("#"));
+    QString expected = QString(line).insert(firstPiece, QLatin1Char('#'));
+    EXPECT_TRUE(page().notesText() == expected);
+    cursor.movePosition(QTextCursor::StartOfBlock);
+    cursor.insertBlock();
+    EXPECT_TRUE(page().notesText() == QString(expected).insert(firstPiece, QLatin1Char('\n')));
+    doc->undo();
+    EXPECT_TRUE(page().notesText() == expected);
+    cursor = QTextCursor(doc->begin().next());
+    cursor.deletePreviousChar();
+    EXPECT_TRUE(page().notesText() == expected);
+    doc->undo();
+    EXPECT_TRUE(page().notesText() == expected);
+    // A line that holds the first invisible character is cut with another.
+    const QString withMark = QChar(0x2060) + line;
+    page().setNotes(withMark);
+    EXPECT_GT(doc->blockCount(), 1);
+    EXPECT_TRUE(page().notesText() == withMark);
+    // Appending a text file keeps the pieces joined.
+    page().setNotes(QString::fromLatin1(words));
+    writeBytes(path(QStringLiteral("more.txt")), "more\r\n");
+    page().Notes_OLEDragDrop({path(QStringLiteral("more.txt"))});
+    EXPECT_TRUE(page().notesText() == QString::fromLatin1(words) + QStringLiteral("more\n"));
 }
 
 TEST_F(DatasetCommandsTest, NotesFiles)
