@@ -25,9 +25,17 @@ QString numberField(double value, int width, int decimals, bool probability)
 
 } // namespace
 
+void ReportText::add(QByteArrayView bytes)
+{
+    const qsizetype size = m_text.size();
+    if (m_text.capacity() - size < bytes.size())
+        m_text.reserve(std::max(size + bytes.size(), size + size / 2 + 256));
+    m_text.append(bytes);
+}
+
 void ReportText::heading(const QString& title)
 {
-    m_text += "\r\n\r\n";
+    add("\r\n\r\n");
     firstHeading(title);
 }
 
@@ -50,16 +58,16 @@ void ReportText::rule(int length, QChar ch)
 void ReportText::comment(const QString& text)
 {
     if (m_comments) {
-        m_text += "!! ";
-        m_text += text.toUtf8();
-        m_text += " !!\r\n";
+        add("!! ");
+        add(text.toUtf8());
+        add(" !!\r\n");
     }
 }
 
 void ReportText::line(const QString& text)
 {
-    m_text += text.toUtf8();
-    m_text += "\r\n";
+    add(text.toUtf8());
+    add("\r\n");
 }
 
 void ReportText::columns(const QString& left, const QString& right, int gap)

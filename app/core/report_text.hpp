@@ -42,9 +42,9 @@ public:
     void line(const QString& text = QString());
     // Two fields on one line, `gap` blanks between them.
     void columns(const QString& left, const QString& right, int gap = 10);
-    void append(const QString& text) { m_text += text.toUtf8(); }
-    void append(const ReportText& text) { m_text += text.m_text; }
-    void newLine() { m_text += "\r\n"; }
+    void append(const QString& text) { add(text.toUtf8()); }
+    void append(const ReportText& text) { add(text.m_text); }
+    void newLine() { add("\r\n"); }
 
     // The text so far.
     QString text() const { return QString::fromUtf8(m_text); }
@@ -52,6 +52,11 @@ public:
     QByteArray& utf8() { return m_text; }
 
 private:
+    // Appends `bytes`. A text that has no room left grows by half in place:
+    // QByteArray's own += would copy a report of a quarter of a gigabyte
+    // into a block twice its size, with both held at once.
+    void add(QByteArrayView bytes);
+
     bool m_comments;
     QByteArray m_text;
 };
