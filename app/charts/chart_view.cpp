@@ -488,7 +488,7 @@ void ChartView::buildXY()
 
     for (int k : m_model.drawnSeries()) {
         const ChartSeries& s = m_model.SeriesCollection(k);
-        const std::vector<ChartModel::Point> pts = m_model.points(k);
+        std::vector<ChartModel::Point> pts = m_model.points(k);
         QAbstractSeries* named = nullptr;
         if (m_model.drawsLine(k)) {
             QLineSeries* line = addLine(pts, d.valueX);
@@ -500,7 +500,7 @@ void ChartView::buildXY()
             named = line;
         }
         if (m_model.drawsMarkers(k)) {
-            QScatterSeries* scatter = addMarkers(k, pts, d.valueX);
+            QScatterSeries* scatter = addMarkers(k, std::move(pts), d.valueX);
             scatter->setName(s.LegendText);
             if (named)
                 showInLegend(named, false);
@@ -576,7 +576,7 @@ void ChartView::buildCategories()
 
     for (int k : m_model.drawnSeries()) {
         const ChartSeries& s = m_model.SeriesCollection(k);
-        const std::vector<ChartModel::Point> pts = m_model.points(k);
+        std::vector<ChartModel::Point> pts = m_model.points(k);
         QAbstractSeries* named = nullptr;
         if (type == ChartType::Line2D || type == ChartType::Line3D) {
             const QPen pen = s.ShowLine ? toQPen(s.Pen) : QPen(Qt::NoPen);
@@ -633,7 +633,7 @@ void ChartView::buildCategories()
             named = area;
         }
         if (m_model.drawsMarkers(k) && !pts.empty())
-            showInLegend(addMarkers(k, pts, d.categories), false);
+            showInLegend(addMarkers(k, std::move(pts), d.categories), false);
         d.anchor = d.anchor ? d.anchor : named;
         showInLegend(named, !s.LegendText.isEmpty());
     }
@@ -700,7 +700,7 @@ QLineSeries* ChartView::addLine(const std::vector<ChartModel::Point>& points, QA
     return line;
 }
 
-QScatterSeries* ChartView::addMarkers(int series, const std::vector<ChartModel::Point>& points, QAbstractAxis* xAxis)
+QScatterSeries* ChartView::addMarkers(int series, std::vector<ChartModel::Point> points, QAbstractAxis* xAxis)
 {
     // The scatter series stays empty: it gives the legend entry and the
     // mapping onto the axes; the layer draws the markers.
@@ -712,7 +712,7 @@ QScatterSeries* ChartView::addMarkers(int series, const std::vector<ChartModel::
     scatter->setColor(toQColor(marker.FillColor));
     scatter->setBorderColor(toQColor(marker.Pen.VtColor));
     auto layer = std::make_unique<MarkerLayer>(MarkerLayer::Look{marker.Style, marker.Pen.VtColor, marker.FillColor, px},
-                                               points);
+                                               std::move(points));
     layer->setZValue(0.5);
     scene()->addItem(layer.get());
     m_drawn->entries.push_back({scatter, series, Drawn::Entry::Markers, layer.get()});

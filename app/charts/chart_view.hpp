@@ -123,7 +123,9 @@ private:
     void showInLegend(QAbstractSeries* series, bool shown);
     QLineSeries* addLine(const std::vector<ChartModel::Point>& points, QAbstractAxis* xAxis);
     // The markers of a model series at its points.
-    QScatterSeries* addMarkers(int series, const std::vector<ChartModel::Point>& points, QAbstractAxis* xAxis);
+    // The layer that draws the markers keeps `points`, moved in: a chart of
+    // a million rows holds them once.
+    QScatterSeries* addMarkers(int series, std::vector<ChartModel::Point> points, QAbstractAxis* xAxis);
     std::vector<QPointF> barCorners(int series, int row, double value);
     // Where a value (x, y) lies on the scene, along the axes of `series`.
     std::function<QPointF(double, double)> scenePosition(QAbstractSeries* series);
