@@ -162,7 +162,10 @@ void NotesPage::setNotes(const QString& text)
 
 QString NotesPage::notesText() const
 {
-    QString text = m_notes->toPlainText();
+    // The characters as they stand, with the paragraphs' ends as line
+    // breaks: toPlainText() would turn non-breaking spaces into blanks.
+    QString text = m_notes->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     if (m_pieceEnd.isNull())
         return text;
     // A piece's end and the line break after it are no part of the notes;

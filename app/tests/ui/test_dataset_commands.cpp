@@ -589,6 +589,8 @@ TEST_F(DatasetCommandsTest, ALongNotesLineIsShownInPiecesAndSavedAsItWas)
         {noBlanks + "\r\n\r\n" + QByteArray(n, 'z'), true, 3},
         {QByteArray(longLine, 'e'), false, 1},
         {"one\r\n" + QByteArray(2 * n, 'f'), false, 2},
+        // A non-breaking space and a line separator come back as they were.
+        {"no\xC2\xA0" "break\xE2\x80\xA8" "here", false, 1},
     };
     for (const Case& c : cases) {
         const QByteArray head = everythingChangedFile();
