@@ -119,9 +119,9 @@ void applyContent(frmMain& window, DatasetContent&& content)
     }
     // Taken out of the content, so that notes of hundreds of megabytes are
     // held once by the box, not also by the content for as long as it lives.
-    const QString notes = std::move(content.notes);
+    QString notes = std::move(content.notes);
     content.notes = QString();
-    NotesPage::of(window)->setNotes(notes);
+    NotesPage::of(window)->setNotes(std::move(notes));
 }
 
 void clearCells(frmMain& window)

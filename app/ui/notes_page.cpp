@@ -7,6 +7,8 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <vector>
+
 #include "core/dataset_file.hpp"
 #include "core/kve_code.hpp"
 #include "core/numbered_file.hpp"
@@ -94,7 +96,7 @@ void NotesPage::resetLook()
     Check45_Click();
 }
 
-void NotesPage::setNotes(const QString& text)
+void NotesPage::setNotes(QString text)
 {
     m_pieceEnd = QChar();
     qsizetype run = 0;
@@ -116,44 +118,66 @@ void NotesPage::setNotes(const QString& text)
         m_notes->setPlainText(text);
         return;
     }
-    // Put in piece by piece, without undo steps, as setPlainText() would:
-    // a long line is cut after a blank near PieceLength characters where it
-    // has one, and never inside a surrogate pair.
+    // The pieces, as setPlainText() would take the text: a long line is
+    // cut after a blank near PieceLength characters where it has one, and
+    // never inside a surrogate pair; short lines go in a piece together.
+    struct Piece {
+        qsizetype from, length;
+        bool cut;   // ends in the piece's mark and a paragraph's end
+    };
+    std::vector<Piece> pieces;
+    {
+        const QStringView all(text);
+        qsizetype from = 0;   // the start of the piece not yet taken
+        qsizetype line = 0;   // the start of the current line's part in it
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            if (endsParagraph(all[i])) {
+                line = i + 1;
+                // Pieces of short lines end after a LF (a CR may begin a CR LF).
+                if (all[i] == u'\n' && i + 1 - from >= PieceLength) {
+                    pieces.push_back({from, i + 1 - from, false});
+                    from = line;
+                }
+                continue;
+            }
+            if (i + 1 - line < PieceLength || i + 1 == all.size() || endsParagraph(all[i + 1]))
+                continue;
+            qsizetype cut = i + 1;
+            for (qsizetype k = cut; k > cut - 4096 && k > line; --k)
+                if (all[k - 1] == u' ') {
+                    cut = k;
+                    break;
+                }
+            if (cut < all.size() && all[cut - 1].isHighSurrogate() && all[cut].isLowSurrogate())
+                --cut;
+            pieces.push_back({from, cut - from, true});
+            from = line = cut;
+            i = cut - 1;
+        }
+        pieces.push_back({from, all.size() - from, false});
+    }
+    // Put in without undo steps, from the last piece to the first, each at
+    // the start: the text lets go of what the box holds as it goes, so the
+    // notes are held about once, not twice.
+    constexpr qsizetype LetGoStep = qsizetype(1) << 23;
     m_notes->clear();
     QTextDocument* doc = m_notes->document();
     const bool undo = doc->isUndoRedoEnabled();
     doc->setUndoRedoEnabled(false);
     QTextCursor cursor(doc);
     cursor.beginEditBlock();
-    const QStringView all(text);
-    qsizetype from = 0;   // the start of the piece not yet put in
-    qsizetype line = 0;   // the start of the current line's part in it
-    for (qsizetype i = 0; i < all.size(); ++i) {
-        if (endsParagraph(all[i])) {
-            line = i + 1;
-            // Pieces of short lines end after a LF (a CR may begin a CR LF).
-            if (all[i] == u'\n' && i + 1 - from >= PieceLength) {
-                cursor.insertText(all.sliced(from, i + 1 - from).toString());
-                from = line;
-            }
-            continue;
+    qsizetype held = text.size();
+    for (auto p = pieces.rbegin(); p != pieces.rend(); ++p) {
+        cursor.setPosition(0);
+        cursor.insertText(p->cut ? text.sliced(p->from, p->length) + m_pieceEnd : text.sliced(p->from, p->length));
+        if (p->cut)
+            cursor.insertBlock();
+        if (held - p->from >= LetGoStep) {
+            text.truncate(p->from);
+            text.squeeze();
+            held = p->from;
         }
-        if (i + 1 - line < PieceLength || i + 1 == all.size() || endsParagraph(all[i + 1]))
-            continue;
-        qsizetype cut = i + 1;
-        for (qsizetype k = cut; k > cut - 4096 && k > line; --k)
-            if (all[k - 1] == u' ') {
-                cut = k;
-                break;
-            }
-        if (cut < all.size() && all[cut - 1].isHighSurrogate() && all[cut].isLowSurrogate())
-            --cut;
-        cursor.insertText(all.sliced(from, cut - from).toString() + m_pieceEnd);
-        cursor.insertBlock();
-        from = line = cut;
-        i = cut - 1;
     }
-    cursor.insertText(all.sliced(from).toString());
     cursor.endEditBlock();
     doc->setUndoRedoEnabled(undo);
     doc->setModified(false);

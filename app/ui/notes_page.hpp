@@ -33,7 +33,7 @@ public:
     // hold; the text of the box leaves it out with the line break after
     // it, so that the notes come back as they were given, with what was
     // typed into them.
-    void setNotes(const QString& text);
+    void setNotes(QString text);
     QString notesText() const;
     static constexpr qsizetype LongLine = qsizetype(1) << 20;
     static constexpr qsizetype PieceLength = qsizetype(1) << 16;
