@@ -457,6 +457,20 @@ def residue_cells(case, x, y, fit):
     return cells
 
 
+def two_point_lines(x, y):
+    """(sum of absolute residuals, a, b) of every line through two points
+    of different x."""
+    lines = []
+    for i in range(len(x)):
+        for j in range(i + 1, len(x)):
+            if x[i] == x[j]:
+                continue
+            b = (y[j] - y[i]) / (x[j] - x[i])
+            a = y[i] - b * x[i]
+            lines.append((sum(abs(v - a - b * w) for w, v in zip(x, y)), a, b))
+    return lines
+
+
 def lad_figures(case):
     """The least sum of absolute deviations over the lines through two
     points of different x, on the doubles as read, and the line when one
@@ -464,14 +478,7 @@ def lad_figures(case):
     three or more points typed on it)."""
     x, y = as_read(case["x"]), as_read(case["y"])
     n = len(x)
-    candidates = []
-    for i in range(n):
-        for j in range(i + 1, n):
-            if x[i] == x[j]:
-                continue
-            b = (y[j] - y[i]) / (x[j] - x[i])
-            a = y[i] - b * x[i]
-            candidates.append((sum(abs(v - a - b * u) for u, v in zip(x, y)), a, b))
+    candidates = two_point_lines(x, y)
     best, a0, b0 = min(candidates)
     # Lines whose sums differ from the least by less than the rounding of
     # their residuals (4 u (|y| + |b x| + |a|) each) are optimal within
@@ -496,19 +503,9 @@ def lad_figures(case):
     # line: the one line through them, to within the rounding of forming
     # a + b x and y - (a + b x) from the values as read.
     tx, ty = typed(case["x"]), typed(case["y"])
-    lines = set()
-    least = None
-    for i in range(n):
-        for j in range(i + 1, n):
-            if tx[i] == tx[j]:
-                continue
-            b = (ty[j] - ty[i]) / (tx[j] - tx[i])
-            a = ty[i] - b * tx[i]
-            total = sum(abs(v - a - b * w) for w, v in zip(tx, ty))
-            if least is None or total < least:
-                least, lines = total, {(a, b)}
-            elif total == least:
-                lines.add((a, b))
+    typed_lines = two_point_lines(tx, ty)
+    least = min(total for total, _, _ in typed_lines)
+    lines = {(a, b) for total, a, b in typed_lines if total == least}
     if len(lines) == 1:
         a, b = next(iter(lines))
         on = sum(1 for w, v in zip(tx, ty) if v == a + b * w)
