@@ -231,8 +231,12 @@ void residueStatements(double b0, double b1, In x, In y, double VarX, double Mea
         // The others' SSE where the point's 1 - h and residue come from
         // them; NaN otherwise.
         double othersSSE = NaN;
+        // What leaving the point out leaves, formed at most once.
+        WithoutPoint far;
+        bool farFormed = false;
         if (withinRounding && exactly && n > 3 && hi > 0.5) {
-            const WithoutPoint far = withoutPoint(x, y, n, i, true);
+            far = withoutPoint(x, y, n, i, true);
+            farFormed = true;
             if (!far.onALine && far.Sxx > 0.0 && std::isfinite(far.deletedResidual) && std::isfinite(far.SSE)) {
                 omh = (N - 1.0) / N * (far.Sxx / exactly->Sxx);
                 e = omh * far.deletedResidual;
@@ -255,7 +259,7 @@ void residueStatements(double b0, double b1, In x, In y, double VarX, double Mea
         bool infinite = false;
         if (!fromOthers && withinRounding && n > 3 && SSE > 0.0 && std::isfinite(e) && !(q > 0.5 * omh * SSE)
             && !(std::fabs(e) <= residueRounding(xi, y(i), b1, Pred(i), e))) {
-            const WithoutPoint w = withoutPoint(x, y, n, i, exactly != nullptr);
+            const WithoutPoint w = farFormed ? far : withoutPoint(x, y, n, i, exactly != nullptr);
             if (w.onALine) {
                 q = 0.0;
                 infinite = true;
