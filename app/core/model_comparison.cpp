@@ -271,12 +271,6 @@ auto valuesOf(const BoundedArray<double>& a)
     return [&a](std::int64_t i) { return a(static_cast<std::int32_t>(i)); };
 }
 
-// Elements 1..n of a column.
-std::span<const double> columnOf(const BoundedArray<double>& a, int n)
-{
-    return n < 1 ? std::span<const double>() : std::span<const double>(&a(1), static_cast<std::size_t>(n));
-}
-
 // The magnitudes the deviations Y - X of a model are formed from.
 auto deviationTerms(const BoundedArray<double>& y, const BoundedArray<double>& x)
 {
@@ -511,7 +505,7 @@ ComparisonResults computeInRange(const ComparisonData& data, int power)
             // Model j takes the place of X, model i that of Y; their means
             // enter as the mean difference, as in modelIndexes.
             pearson(data.X[i], data.X[j], n,
-                    SumtrixLib::RoundedPoints{columnOf(data.X[i], n), columnOf(data.X[j], n), {}, {}, power}, p.r,
+                    SumtrixLib::RoundedPoints{data.X[i].elements(1, n), data.X[j].elements(1, n), {}, {}, power}, p.r,
                     p.pR);
             double meanDifference = 0;
             for (int t = 1; t <= n; ++t)
@@ -546,10 +540,12 @@ ComparisonResults computeInRange(const ComparisonData& data, int power)
             // Correlation of the two models' deviations.
             // Each deviation carries the rounding of Y and X as read and of
             // the subtraction.
-            const std::vector<double> ei = SumtrixLib::differenceRoundings(columnOf(data.Y, n), columnOf(data.X[i], n), power);
-            const std::vector<double> ej = SumtrixLib::differenceRoundings(columnOf(data.Y, n), columnOf(data.X[j], n), power);
+            const std::vector<double> ei =
+                SumtrixLib::differenceRoundings(data.Y.elements(1, n), data.X[i].elements(1, n), power);
+            const std::vector<double> ej =
+                SumtrixLib::differenceRoundings(data.Y.elements(1, n), data.X[j].elements(1, n), power);
             pearson(deviations[i], deviations[j], n,
-                    SumtrixLib::RoundedPoints{columnOf(deviations[i], n), columnOf(deviations[j], n), ei, ej, power},
+                    SumtrixLib::RoundedPoints{deviations[i].elements(1, n), deviations[j].elements(1, n), ei, ej, power},
                     p.devR, p.devP);
 
             // Difference of the corrected Akaike criteria and the

@@ -73,12 +73,7 @@ LeastSquaresLine leastSquaresLine(std::span<const double> x, std::span<const dou
 LeastSquaresLine leastSquaresLine(const BoundedArray<double>& x, const BoundedArray<double>& y, std::int32_t first,
                                   std::int32_t last)
 {
-    x.requireRange(first, last);
-    y.requireRange(first, last);
-    if (last < first)
-        return leastSquaresLine(std::span<const double>{}, std::span<const double>{});
-    const auto count = static_cast<std::size_t>(static_cast<std::int64_t>(last) - first + 1);
-    return leastSquaresLine(std::span<const double>(&x(first), count), std::span<const double>(&y(first), count));
+    return leastSquaresLine(x.elements(first, last), y.elements(first, last));
 }
 
 namespace {

@@ -333,9 +333,8 @@ bool spreadsBeyondRounding(const EvaluationContext& ctx, const BoundedArray<doub
     const int n = ctx.data.N;
     if (n < 1)
         return false;
-    const auto column = [n](const BoundedArray<double>& v) { return std::span<const double>(&v(1), static_cast<std::size_t>(n)); };
-    return ctx.fit.spreads.line.fittedValuesSpread(column(Pred), column(ctx.data.X), ctx.fit.residualLine.a,
-                                                   ctx.fit.residualLine.b);
+    return ctx.fit.spreads.line.fittedValuesSpread(Pred.elements(1, n), ctx.data.X.elements(1, n),
+                                                   ctx.fit.residualLine.a, ctx.fit.residualLine.b);
 }
 
 void writeResidueRegression(EvaluationContext& ctx, ReportText& text)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <new>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -85,6 +86,16 @@ public:
         if (!m_allocated || first < m_lower
             || static_cast<std::int64_t>(last) - m_lower >= static_cast<std::int64_t>(m_data.size()))
             raiseError(ErrSubscript);
+    }
+    // Elements first..last as one span, empty when last < first; an
+    // element that is not there fails with a subscript error.
+    std::span<const T> elements(std::int32_t first, std::int32_t last) const
+    {
+        requireRange(first, last);
+        if (last < first)
+            return {};
+        const auto count = static_cast<std::size_t>(static_cast<std::int64_t>(last) - first + 1);
+        return std::span<const T>(&(*this)(first), count);
     }
     void erase()
     {

@@ -307,13 +307,8 @@ LineWithinRounding lineWithinRounding(const RoundedPoints& points);
 inline LineWithinRounding lineWithinRounding(const BoundedArray<double>& x, const BoundedArray<double>& y,
                                              std::int64_t n, int power = 0)
 {
-    const auto values = [n](const BoundedArray<double>& a) {
-        if (n < 1)
-            return std::span<const double>();
-        a.requireRange(1, static_cast<std::int32_t>(n));
-        return std::span<const double>(&a(1), static_cast<std::size_t>(n));
-    };
-    return lineWithinRounding(RoundedPoints{values(x), values(y), {}, {}, power});
+    const auto last = static_cast<std::int32_t>(n);
+    return lineWithinRounding(RoundedPoints{x.elements(1, last), y.elements(1, last), {}, {}, power});
 }
 
 // The rounding of each difference a[k] - b[k] of two columns as read
