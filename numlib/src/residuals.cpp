@@ -12,7 +12,8 @@
 // Blom's plotting position (r - 3/8)/(n + 1/4) on the mid-rank r.
 //
 // A point with leverage 1 (all other points at one x) has no PRESS
-// residual, Cook's distance or DFFITS, and a zero mean leaves the weighted
+// residual, Cook's distance or DFFITS (and, for residueThroughPoints, no
+// studentized or deleted residual), and a zero mean leaves the weighted
 // deviation undefined: those entries are NaN (printed "n/a") and every
 // other entry is computed.
 #include <algorithm>
@@ -209,6 +210,23 @@ WithoutPoint withoutPoint(In x, In y, std::int32_t n, std::int32_t i, bool resid
 // within their rounding), not on its residue: (1 - h) d is below the
 // rounding of the fitted value at any distance, 0.01 off the line at
 // 180000 as much as at 1e10.
+//
+// A point whose others all lie at one x (within their rounding) has
+// leverage 1: the error of its residual is 0 (and so is its least-squares
+// residual), and the line fitted without it does not exist. With
+// `withinRounding` its deleted residual is NaN, as its DFFITS and PRESS
+// residual are, and where the line has scatter (MSE > 0) so are its
+// studentized residual and Cook's distance, not 0 / 0 taken for 0; on an
+// exact line those keep the 0 of every point.
+template <class In>
+bool othersAtOneX(In x, std::int32_t n, std::int32_t i)
+{
+    RoundingInterval others;
+    for (std::int32_t k = 1; k <= n && !others.empty(); ++k)
+        if (k != i)
+            others.add(x(k), readingOf(x(k)));
+    return !others.empty();
+}
 
 // Whether the points lie on one straight line within their rounding.
 template <class In>
@@ -243,10 +261,13 @@ void residueStatements(double b0, double b1, In x, In y, double VarX, double Mea
         // least-squares line given exactly from its mean to more than a
         // double's digits (near 1.6e9 the mean's rounding is 1e-7, beside
         // distances of 1e-2). A leverage that exceeds 1 only by rounding is
-        // 1.
+        // 1, and so is that of a point whose others lie at one x.
         const double dx = exactly ? exactly->dx(xi) : xi - MeanX;
         double hi = 1.0 / N + dx * dx / Sxx;
         if (hi > 1.0 && zeroWithinRounding(hi - 1.0, 1.0))
+            hi = 1.0;
+        const bool leverageOne = withinRounding && hi > 0.5 && othersAtOneX(x, n, i);
+        if (leverageOne)
             hi = 1.0;
         h(i) = hi;
         double omh = 1.0 - hi;
@@ -260,7 +281,7 @@ void residueStatements(double b0, double b1, In x, In y, double VarX, double Mea
         // What leaving the point out leaves, formed at most once.
         WithoutPoint far;
         bool farFormed = false;
-        if (withinRounding && exactly && n > 3 && hi > 0.5) {
+        if (!leverageOne && withinRounding && exactly && n > 3 && hi > 0.5) {
             far = withoutPoint(x, y, n, i, true, true);
             farFormed = true;
             if (far.Sxx > 0.0 && std::isfinite(far.deletedResidual) && (far.onALine || std::isfinite(far.SSE))) {
@@ -303,6 +324,11 @@ void residueStatements(double b0, double b1, In x, In y, double VarX, double Mea
             RStdtRes(i) = std::copysign(std::numeric_limits<double>::infinity(), e);
         else
             RStdtRes(i) = q > 0.0 ? e * std::sqrt((N - p - 1.0) / q) : 0.0;
+        if (leverageOne) {
+            RStdtRes(i) = NaN;
+            if (MSE > 0.0)
+                StdtRes(i) = NaN;
+        }
         DFFITS(i) = (omh == 0.0 || hi / omh < 0.0) ? NaN : std::sqrt(hi / omh) * RStdtRes(i);
         PRESS(i) = omh == 0.0 ? NaN : e / omh;
         WtDev(i) = meanProduct == 0.0 ? NaN : (y(i) - MeanY) * (xi - MeanX) / meanProduct * (xi - y(i));

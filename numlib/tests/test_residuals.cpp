@@ -542,8 +542,10 @@ TEST(Residue, APointOffAnExactLineOfTheOthersAtAnyDistance)
     // every distance, though its residue (1 - h) d lies below the rounding
     // of its fitted value. Its studentized residual is sqrt(n - 2) (its
     // residue is all of SSE) and its Cook's D h (n - 2)/(p (1 - h)), with
-    // 1 - h from the others. On the line of the others the far point keeps
-    // its finite figures. Expected values: exact rational
+    // 1 - h from the others. A point of leverage exactly 1 has a residual
+    // and an error of 0 and no line without it: StdtRes and RStdtRes are
+    // NaN beside Cook's D, DFFITS and PRESS. On the line of the others the
+    // far point keeps its finite figures. Expected values: exact rational
     // arithmetic on the doubles as read, the infinities on the decimals as
     // typed.
     const std::vector<double> x = {12.5, 13, 14.25, 15, 16.5, 18, 19.75};
@@ -557,6 +559,7 @@ TEST(Residue, APointOffAnExactLineOfTheOthersAtAnyDistance)
     std::vector<double> movedY = with(y, 187500.5);
     movedY[2] = 4.0725;   // row 3 off the line by 0.01
     const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
     const double root6 = 2.449489742783178;
     const struct {
         const char* name;
@@ -584,11 +587,18 @@ TEST(Residue, APointOffAnExactLineOfTheOthersAtAnyDistance)
          88547036601.90672, 0.010000000029605802},
         {"decimal line, 0.01 above at 1e9", with(decimalX, 1e9), with(decimalY, 300000000.71), 8,
          2.4494897427264495, inf, inf, 8.854781503722091e+16, 0.00999998719341634},
+        {"leverage 1", {1, 1, 1, 3}, {0, 2, 0, 5}, 4, nan, nan, nan, nan, nan},
+        // Here 1/n + dx^2/Sxx falls short of 1 by its rounding.
+        {"leverage 1 as read", {16.7607, 16.7607, 16.7607, 16.7607, 16.7607, 16.7607, 16.7607, 18.2346},
+         {-141.9835, -141.6135, -142.009, -142.3888, -142.6707, -141.503, -143.7419, -145.5865}, 8, nan, nan, nan,
+         nan, nan},
         {"on the line at 750000, row 3 moved", with(x, 750000), movedY, 8, 0.5373019617334908, 0.5027310286665463,
          57945.0275701719, 1917643279.7673488, 234.07215942639738},
     };
     const auto expectExact = [](const char* name, const char* figure, double value, double exact) {
-        if (std::isinf(exact))
+        if (std::isnan(exact))
+            EXPECT_TRUE(std::isnan(value)) << name << " " << figure << " " << value;
+        else if (std::isinf(exact))
             EXPECT_EQ(value, exact) << name << " " << figure;
         else
             EXPECT_NEAR(value, exact, 1e-9 * std::fabs(exact)) << name << " " << figure;
@@ -612,4 +622,9 @@ TEST(Residue, APointOffAnExactLineOfTheOthersAtAnyDistance)
         EXPECT_EQ(on.RStdtRes(8), 0.0) << onX[7];
         EXPECT_EQ(on.DFFITS(8), 0.0) << onX[7];
     }
+    // Leverage 1: its residual and the error of it are 0.
+    const ResidueDiagnostics one = leastSquaresDiagnostics({1, 1, 1, 3}, {0, 2, 0, 5}, true);
+    EXPECT_EQ(one.Residue(4), 0.0);
+    EXPECT_EQ(one.SEr(4), 0.0);
+    EXPECT_EQ(one.h(4), 1.0);
 }

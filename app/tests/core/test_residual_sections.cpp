@@ -602,8 +602,11 @@ TEST(ResidualSection, ADeletedResidueThatDoesNotExistLeavesNoNormalityTest)
     // Seven points on Y = 0.25 X + 0.5 and one far out in X: off the line
     // by 0.01, at 750000 or at 1e10, its deleted residue and DFFITS are
     // infinite (n/a, marked beyond their limits), its studentized residue
-    // sqrt(6) = 2.4495 (exact rational arithmetic). The normality test of
-    // values of which one does not exist prints n/a. The same far point among scattered others keeps its
+    // sqrt(6) = 2.4495 (exact rational arithmetic). A point of leverage 1
+    // (the others at one X) has no deleted residue (no line without it) and
+    // no studentized one (0 over an error of 0), but on an exact line, whose
+    // rows all print 0. The normality test of values of which one does not
+    // exist prints n/a. The same far point among scattered others keeps its
     // figures and the test (exact: -0.37211, -0.34368, -39612.818; R's
     // shapiro.test gives W = 0.84665).
     const std::vector<Row> onALine = {{"12.5", "3.6250"}, {"13", "3.7500"}, {"14.25", "4.0625"}, {"15", "4.2500"},
@@ -621,6 +624,11 @@ TEST(ResidualSection, ADeletedResidueThatDoesNotExistLeavesNoNormalityTest)
         {"0.01 off at 750000", with(onALine, {"750000", "187500.5100"}), 7, "2.4495", "n/a*", "n/a*",
          "       n/a (       n/a)"},
         {"0.01 off at 1e10", with(onALine, {"10000000000", "2500000000.51"}), 7, "2.4495", "n/a*", "n/a*",
+         "       n/a (       n/a)"},
+        {"leverage 1", {{"1", "1"}, {"1", "2"}, {"1", "3"}, {"5", "4"}}, 3, "n/a", "n/a", "n/a",
+         "       n/a (       n/a)"},
+        // On an exact line every row's studentized residue is the line's 0.
+        {"leverage 1 on an exact line", {{"1", "0"}, {"1", "0"}, {"1", "0"}, {"3", "5"}}, 3, "0.0000", "n/a", "n/a",
          "       n/a (       n/a)"},
         {"among scattered others",
          {{"12.5", "3.635"}, {"13", "3.74"}, {"14.25", "4.0625"}, {"15", "4.26"}, {"16.5", "4.615"}, {"18", "5"},
