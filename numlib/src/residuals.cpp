@@ -12,7 +12,8 @@
 // Blom's plotting position (r - 3/8)/(n + 1/4) on the mid-rank r.
 //
 // A point with leverage 1 (all other points at one x) has no PRESS
-// residual, Cook's distance or DFFITS, and a zero mean leaves the weighted
+// residual, Cook's distance or DFFITS (and, for residueThroughPoints, no
+// studentized or deleted residual), and a zero mean leaves the weighted
 // deviation undefined: those entries are NaN (printed "n/a") and every
 // other entry is computed.
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include <cstdint>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -135,7 +137,9 @@ double residueRounding(double x, double y, double b, double fitted, double e)
 // straight line within their rounding (Rounding.hpp), and, asked for
 // `residualSum`, the residual sum of squares of their own least-squares
 // line, from its residuals to more than a double's digits
-// (LeastSquaresLine); NaN where it cannot be formed.
+// (LeastSquaresLine); NaN where it cannot be formed. With `lineOfOthers`
+// their line is formed where they lie on a line too (its sum of squares
+// is then their rounding alone).
 struct WithoutPoint {
     bool onALine = false;
     double SSE = NaN;
@@ -145,7 +149,7 @@ struct WithoutPoint {
 };
 
 template <class In>
-WithoutPoint withoutPoint(In x, In y, std::int32_t n, std::int32_t i, bool residualSum)
+WithoutPoint withoutPoint(In x, In y, std::int32_t n, std::int32_t i, bool residualSum, bool lineOfOthers = false)
 {
     std::vector<double> ox, oy;
     ox.reserve(static_cast<std::size_t>(n));
@@ -158,7 +162,7 @@ WithoutPoint withoutPoint(In x, In y, std::int32_t n, std::int32_t i, bool resid
     }
     WithoutPoint w;
     w.onALine = lineWithinRounding(RoundedPoints{.x = ox, .y = oy}).exact;
-    if (w.onALine || !residualSum)
+    if ((w.onALine && !lineOfOthers) || !residualSum)
         return w;
     try {
         const LeastSquaresLine line = leastSquaresLine(ox, oy);
@@ -200,7 +204,44 @@ WithoutPoint withoutPoint(In x, In y, std::int32_t n, std::int32_t i, bool resid
 // that rounds to 1 is rounding alone. Its residue is then (1 - h) d, with
 // d its residual from the others' line, and q is (1 - h) SSE': a point at
 // 1e13 beside points near 10, whose residue is below the rounding of its
-// fitted value, keeps the digits of all its diagnostics.
+// fitted value, keeps the digits of all its diagnostics. Where the others
+// lie on a line within their rounding q is 0, and whether the point lies
+// on that line is judged on the points as read (all of them on one line
+// within their rounding), not on its residue: (1 - h) d is below the
+// rounding of the fitted value at any distance, 0.01 off the line at
+// 180000 as much as at 1e10.
+//
+// A point whose others all lie at one x (within their rounding) has
+// leverage 1: the error of its residual is 0 (and so is its least-squares
+// residual), and the line fitted without it does not exist. With
+// `withinRounding` its deleted residual is NaN, as its DFFITS and PRESS
+// residual are, and where the line has scatter (MSE > 0) so are its
+// studentized residual and Cook's distance, not 0 / 0 taken for 0; on an
+// exact line those keep the 0 of every point.
+template <class In>
+bool othersAtOneX(In x, std::int32_t n, std::int32_t i)
+{
+    RoundingInterval others;
+    for (std::int32_t k = 1; k <= n && !others.empty(); ++k)
+        if (k != i)
+            others.add(x(k), readingOf(x(k)));
+    return !others.empty();
+}
+
+// Whether the points lie on one straight line within their rounding.
+template <class In>
+bool onALineWithinRounding(In x, In y, std::int32_t n)
+{
+    std::vector<double> px, py;
+    px.reserve(static_cast<std::size_t>(n));
+    py.reserve(static_cast<std::size_t>(n));
+    for (std::int32_t k = 1; k <= n; ++k) {
+        px.push_back(x(k));
+        py.push_back(y(k));
+    }
+    return lineWithinRounding(RoundedPoints{.x = px, .y = py}).exact;
+}
+
 template <class In, class Out>
 void residueStatements(double b0, double b1, In x, In y, double VarX, double MeanX, double MeanY, std::int32_t n,
                        double& MSE, Out Deviation, Out Pred, Out Residue, Out SEr, Out StdtRes,
@@ -220,10 +261,13 @@ void residueStatements(double b0, double b1, In x, In y, double VarX, double Mea
         // least-squares line given exactly from its mean to more than a
         // double's digits (near 1.6e9 the mean's rounding is 1e-7, beside
         // distances of 1e-2). A leverage that exceeds 1 only by rounding is
-        // 1.
+        // 1, and so is that of a point whose others lie at one x.
         const double dx = exactly ? exactly->dx(xi) : xi - MeanX;
         double hi = 1.0 / N + dx * dx / Sxx;
         if (hi > 1.0 && zeroWithinRounding(hi - 1.0, 1.0))
+            hi = 1.0;
+        const bool leverageOne = withinRounding && hi > 0.5 && othersAtOneX(x, n, i);
+        if (leverageOne)
             hi = 1.0;
         h(i) = hi;
         double omh = 1.0 - hi;
@@ -231,18 +275,24 @@ void residueStatements(double b0, double b1, In x, In y, double VarX, double Mea
         // The others' SSE where the point's 1 - h and residue come from
         // them; NaN otherwise.
         double othersSSE = NaN;
+        // Where they come from others that lie on a line: whether the point
+        // lies off it.
+        std::optional<bool> offTheOthersLine;
         // What leaving the point out leaves, formed at most once.
         WithoutPoint far;
         bool farFormed = false;
-        if (withinRounding && exactly && n > 3 && hi > 0.5) {
-            far = withoutPoint(x, y, n, i, true);
+        if (!leverageOne && withinRounding && exactly && n > 3 && hi > 0.5) {
+            far = withoutPoint(x, y, n, i, true, true);
             farFormed = true;
-            if (!far.onALine && far.Sxx > 0.0 && std::isfinite(far.deletedResidual) && std::isfinite(far.SSE)) {
+            if (far.Sxx > 0.0 && std::isfinite(far.deletedResidual) && (far.onALine || std::isfinite(far.SSE))) {
                 omh = (N - 1.0) / N * (far.Sxx / exactly->Sxx);
                 e = omh * far.deletedResidual;
                 Residue(i) = e;
                 Pred(i) = y(i) - e;
-                othersSSE = far.SSE;
+                if (far.onALine)
+                    offTheOthersLine = !onALineWithinRounding(x, y, n);
+                else
+                    othersSSE = far.SSE;
             }
         }
         if (p * MSE > 0.0)
@@ -257,8 +307,11 @@ void residueStatements(double b0, double b1, In x, In y, double VarX, double Mea
         const bool fromOthers = !std::isnan(othersSSE);
         double q = fromOthers ? omh * othersSSE : omh * SSE - e * e;
         bool infinite = false;
-        if (!fromOthers && withinRounding && n > 3 && SSE > 0.0 && std::isfinite(e) && !(q > 0.5 * omh * SSE)
-            && !(std::fabs(e) <= residueRounding(xi, y(i), b1, Pred(i), e))) {
+        if (offTheOthersLine) {
+            q = 0.0;
+            infinite = *offTheOthersLine;
+        } else if (!fromOthers && withinRounding && n > 3 && SSE > 0.0 && std::isfinite(e) && !(q > 0.5 * omh * SSE)
+                   && !(std::fabs(e) <= residueRounding(xi, y(i), b1, Pred(i), e))) {
             const WithoutPoint w = farFormed ? far : withoutPoint(x, y, n, i, exactly != nullptr);
             if (w.onALine) {
                 q = 0.0;
@@ -271,6 +324,11 @@ void residueStatements(double b0, double b1, In x, In y, double VarX, double Mea
             RStdtRes(i) = std::copysign(std::numeric_limits<double>::infinity(), e);
         else
             RStdtRes(i) = q > 0.0 ? e * std::sqrt((N - p - 1.0) / q) : 0.0;
+        if (leverageOne) {
+            RStdtRes(i) = NaN;
+            if (MSE > 0.0)
+                StdtRes(i) = NaN;
+        }
         DFFITS(i) = (omh == 0.0 || hi / omh < 0.0) ? NaN : std::sqrt(hi / omh) * RStdtRes(i);
         PRESS(i) = omh == 0.0 ? NaN : e / omh;
         WtDev(i) = meanProduct == 0.0 ? NaN : (y(i) - MeanY) * (xi - MeanX) / meanProduct * (xi - y(i));

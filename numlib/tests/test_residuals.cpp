@@ -531,3 +531,100 @@ TEST(Residue, APointFarFromTheOthersKeepsItsDiagnostics)
         EXPECT_NEAR(c.value, c.exact, 1e-9 * std::fabs(c.exact)) << c.name;
     EXPECT_NEAR(d.h(15), 1.0, 1e-15);
 }
+
+TEST(Residue, APointOffAnExactLineOfTheOthersAtAnyDistance)
+{
+    // Seven points on Y = 0.25 X + 0.5, exact in binary (on the line as
+    // read too), or on Y = 0.3 X + 0.7 typed in decimals (on it within
+    // their rounding), and one far out in X. Off the others' line the far
+    // point leaves them no scatter: its deleted residual and DFFITS are
+    // infinite with the sign of its residual (R's rstudent gives Inf) at
+    // every distance, though its residue (1 - h) d lies below the rounding
+    // of its fitted value. Its studentized residual is sqrt(n - 2) (its
+    // residue is all of SSE) and its Cook's D h (n - 2)/(p (1 - h)), with
+    // 1 - h from the others. A point of leverage exactly 1 has a residual
+    // and an error of 0 and no line without it: StdtRes and RStdtRes are
+    // NaN beside Cook's D, DFFITS and PRESS. On the line of the others the
+    // far point keeps its finite figures. Expected values: exact rational
+    // arithmetic on the doubles as read, the infinities on the decimals as
+    // typed.
+    const std::vector<double> x = {12.5, 13, 14.25, 15, 16.5, 18, 19.75};
+    const std::vector<double> y = {3.625, 3.75, 4.0625, 4.25, 4.625, 5, 5.4375};
+    const std::vector<double> decimalX = {1.1, 2.2, 3.3, 4.4, 5.5, 6.6, 7.7};
+    const std::vector<double> decimalY = {1.03, 1.36, 1.69, 2.02, 2.35, 2.68, 3.01};
+    const auto with = [](std::vector<double> v, double last) {
+        v.push_back(last);
+        return v;
+    };
+    std::vector<double> movedY = with(y, 187500.5);
+    movedY[2] = 4.0725;   // row 3 off the line by 0.01
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double root6 = 2.449489742783178;
+    const struct {
+        const char* name;
+        std::vector<double> x, y;
+        std::int32_t row;
+        double StdtRes, RStdtRes, DFFITS, Cook, PRESS;
+    } cases[] = {
+        {"0.01 above at 750000", with(x, 750000), with(y, 187500.51), 8, root6, inf, inf, 39854945610.186,
+         0.010000000009313226},
+        {"0.01 above at 180000", with(x, 180000), with(y, 45000.51), 8, root6, inf, inf, 2295343012.126107,
+         0.010000000002037268},
+        {"0.01 above at 400000", with(x, 400000), with(y, 100000.51), 8, root6, inf, inf, 11336105964.466892,
+         0.00999999999476131},
+        {"0.01 above at 1200000", with(x, 1200000), with(y, 300000.51), 8, root6, inf, inf, 102030249532.5816,
+         0.010000000009313226},
+        {"0.01 above at 1e10", with(x, 1e10), with(y, 2500000000.51), 8, root6, inf, inf, 7.085617860683256e+18,
+         0.010000228881835938},
+        {"0.01 below at 750000", with(x, 750000), with(y, 187500.49), 8, -root6, -inf, -inf, 39854945610.186,
+         -0.010000000009313226},
+        {"1e6 above at 750000", with(x, 750000), with(y, 1187500.5), 8, root6, inf, inf, 39854945610.186, 1e6},
+        {"times 10", {125, 130, 142.5, 150, 165, 180, 197.5, 7500000},
+         {36.25, 37.5, 40.625, 42.5, 46.25, 50, 54.375, 1875005.1}, 8, root6, inf, inf, 39854945610.186,
+         0.10000000009313226},
+        {"decimal line, 0.01 above at 1e6", with(decimalX, 1e6), with(decimalY, 300000.71), 8, root6, inf, inf,
+         88547036601.90672, 0.010000000029605802},
+        {"decimal line, 0.01 above at 1e9", with(decimalX, 1e9), with(decimalY, 300000000.71), 8,
+         2.4494897427264495, inf, inf, 8.854781503722091e+16, 0.00999998719341634},
+        {"leverage 1", {1, 1, 1, 3}, {0, 2, 0, 5}, 4, nan, nan, nan, nan, nan},
+        // Here 1/n + dx^2/Sxx falls short of 1 by its rounding.
+        {"leverage 1 as read", {16.7607, 16.7607, 16.7607, 16.7607, 16.7607, 16.7607, 16.7607, 18.2346},
+         {-141.9835, -141.6135, -142.009, -142.3888, -142.6707, -141.503, -143.7419, -145.5865}, 8, nan, nan, nan,
+         nan, nan},
+        {"on the line at 750000, row 3 moved", with(x, 750000), movedY, 8, 0.5373019617334908, 0.5027310286665463,
+         57945.0275701719, 1917643279.7673488, 234.07215942639738},
+    };
+    const auto expectExact = [](const char* name, const char* figure, double value, double exact) {
+        if (std::isnan(exact))
+            EXPECT_TRUE(std::isnan(value)) << name << " " << figure << " " << value;
+        else if (std::isinf(exact))
+            EXPECT_EQ(value, exact) << name << " " << figure;
+        else
+            EXPECT_NEAR(value, exact, 1e-9 * std::fabs(exact)) << name << " " << figure;
+    };
+    for (const auto& c : cases) {
+        const ResidueDiagnostics d = leastSquaresDiagnostics(c.x, c.y, true);
+        const std::int32_t i = c.row;
+        expectExact(c.name, "StdtRes", d.StdtRes(i), c.StdtRes);
+        expectExact(c.name, "RStdtRes", d.RStdtRes(i), c.RStdtRes);
+        expectExact(c.name, "DFFITS", d.DFFITS(i), c.DFFITS);
+        expectExact(c.name, "Cook", d.Cook(i), c.Cook);
+        expectExact(c.name, "PRESS", d.PRESS(i), c.PRESS);
+    }
+
+    // All eight on the line, exactly or within their rounding (the far
+    // point's residual from the others' line is then that rounding): the
+    // far point keeps the 0 of a point on it.
+    for (const auto& [onX, onY] : {std::pair{with(x, 750000), with(y, 187500.5)},
+                                   std::pair{with(decimalX, 1e6), with(decimalY, 300000.7)}}) {
+        const ResidueDiagnostics on = leastSquaresDiagnostics(onX, onY, true);
+        EXPECT_EQ(on.RStdtRes(8), 0.0) << onX[7];
+        EXPECT_EQ(on.DFFITS(8), 0.0) << onX[7];
+    }
+    // Leverage 1: its residual and the error of it are 0.
+    const ResidueDiagnostics one = leastSquaresDiagnostics({1, 1, 1, 3}, {0, 2, 0, 5}, true);
+    EXPECT_EQ(one.Residue(4), 0.0);
+    EXPECT_EQ(one.SEr(4), 0.0);
+    EXPECT_EQ(one.h(4), 1.0);
+}

@@ -597,6 +597,60 @@ TEST(ResidualSection, APointOffALineOfTheOthersIsBeyondEveryLimit)
         QStringLiteral("SW's W-value for normality for RStdtRes(P-value < W) :        n/a (       n/a)")));
 }
 
+TEST(ResidualSection, ADeletedResidueThatDoesNotExistLeavesNoNormalityTest)
+{
+    // Seven points on Y = 0.25 X + 0.5 and one far out in X: off the line
+    // by 0.01, at 750000 or at 1e10, its deleted residue and DFFITS are
+    // infinite (n/a, marked beyond their limits), its studentized residue
+    // sqrt(6) = 2.4495 (exact rational arithmetic). A point of leverage 1
+    // (the others at one X) has no deleted residue (no line without it) and
+    // no studentized one (0 over an error of 0), but on an exact line, whose
+    // rows all print 0. The normality test of values of which one does not
+    // exist prints n/a. The same far point among scattered others keeps its
+    // figures and the test (exact: -0.37211, -0.34368, -39612.818; R's
+    // shapiro.test gives W = 0.84665).
+    const std::vector<Row> onALine = {{"12.5", "3.6250"}, {"13", "3.7500"}, {"14.25", "4.0625"}, {"15", "4.2500"},
+                                      {"16.5", "4.6250"}, {"18", "5.0000"}, {"19.75", "5.4375"}};
+    const auto with = [](std::vector<Row> rows, Row last) {
+        rows.push_back(last);
+        return rows;
+    };
+    const struct {
+        const char* name;
+        std::vector<Row> rows;
+        qsizetype row;   // from 0
+        const char *stdtRes, *rStdtRes, *dffits, *normality;
+    } cases[] = {
+        {"0.01 off at 750000", with(onALine, {"750000", "187500.5100"}), 7, "2.4495", "n/a*", "n/a*",
+         "       n/a (       n/a)"},
+        {"0.01 off at 1e10", with(onALine, {"10000000000", "2500000000.51"}), 7, "2.4495", "n/a*", "n/a*",
+         "       n/a (       n/a)"},
+        {"leverage 1", {{"1", "1"}, {"1", "2"}, {"1", "3"}, {"5", "4"}}, 3, "n/a", "n/a", "n/a",
+         "       n/a (       n/a)"},
+        // On an exact line every row's studentized residue is the line's 0.
+        {"leverage 1 on an exact line", {{"1", "0"}, {"1", "0"}, {"1", "0"}, {"3", "5"}}, 3, "0.0000", "n/a", "n/a",
+         "       n/a (       n/a)"},
+        {"among scattered others",
+         {{"12.5", "3.635"}, {"13", "3.74"}, {"14.25", "4.0625"}, {"15", "4.26"}, {"16.5", "4.615"}, {"18", "5"},
+          {"19.75", "5.4475"}, {"750000", "187500.51"}},
+         7, "-0.3721", "-0.3437", "-39612.82*", "   0.84665 (   0.08808)"},
+    };
+    for (const auto& c : cases) {
+        const EvaluationOutcome out = run(c.rows, residual);
+        const QStringList rows = tableRows(out.report);
+        ASSERT_EQ(rows.size(), static_cast<qsizetype>(c.rows.size())) << c.name;
+        // #, X, Y, Deviation, Y Pred., Residue, SE Res., StdtRes, RStdtRes,
+        // Leverage, Cook's D, DFFITS.
+        const QStringList cells = rows[c.row].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        ASSERT_EQ(cells.size(), 12) << c.name << ": " << rows[c.row].toStdString();
+        EXPECT_EQ(cells[7], QLatin1String(c.stdtRes)) << c.name;
+        EXPECT_EQ(cells[8], QLatin1String(c.rStdtRes)) << c.name;
+        EXPECT_EQ(cells[11], QLatin1String(c.dffits)) << c.name;
+        const QString normality = QStringLiteral("SW's W-value for normality for RStdtRes(P-value < W) : ");
+        EXPECT_EQ(lineOf(out.report, normality), normality + QLatin1String(c.normality)) << c.name;
+    }
+}
+
 TEST(ResidualSection, SeparateWindowAndResidueRegression)
 {
     const EvaluationOutcome out = run(kTwelve, [](EvaluationInput& o) {
