@@ -3,7 +3,9 @@
 // with the covariance term and on the differences, the F test of equal
 // variances, and the simultaneous F tests of intercept 0 and slope 1.
 #include <cmath>
+#include <vector>
 
+#include "SumtrixLib/AccurateLine.hpp"
 #include "SumtrixLib/Sumtrix.hpp"
 #include "far_means.hpp"
 
@@ -32,18 +34,23 @@ SampleMoments bothSamples(Sumtrix& s, const BoundedArray<double>& data1, std::in
 }
 
 // Mean and variance (n - 1) of the differences data1(i) - data2(i), i =
-// 1..n, in ave1 and var1. Both samples must hold the n pairs before the
-// differences are dimensioned for them.
-SampleMoments differences(Sumtrix& s, const BoundedArray<double>& data1, const BoundedArray<double>& data2,
-                          std::int32_t n)
+// 1..n, in ave1 and var1; fewer than two pairs give 0 and 0, as
+// STAT_AveVar does. Both samples must hold the n pairs before the
+// differences are formed. Each difference is formed exactly (ExactValue):
+// rounded to a double, a difference near 1e9 of values of unlike size
+// carries some 1e-7, which a spread of a few units of the differences
+// takes whole.
+SampleMoments differences(const BoundedArray<double>& data1, const BoundedArray<double>& data2, std::int32_t n)
 {
     data1.requireRange(1, n);
     data2.requireRange(1, n);
-    BoundedArray<double> d(0, n > 0 ? n : 0);
-    for (std::int32_t i = 1; i <= n; ++i)
-        d(i) = checkedSub(data1(i), data2(i));
+    const std::vector<ExactValue> d = exactDifferences(data1, data2, n);
     SampleMoments m;
-    s.STAT_AveVar(d, n, m.ave1, m.var1);
+    if (n < 2)
+        return m;
+    const ExactSpread spread = exactSpread(d);
+    m.ave1 = spread.mean.value;
+    m.var1 = spread.S / (n - 1);
     return m;
 }
 
@@ -77,7 +84,7 @@ void Sumtrix::STAT_TTESTPaired(const BoundedArray<double>& data1, std::int32_t n
     // they lie far from zero. For pairs that differ by a constant the
     // variance is 0 and may round to just below it, which counts as no
     // spread (t = 0) rather than failing the root.
-    const SampleMoments d = differences(*this, data1, data2, n1);
+    const SampleMoments d = differences(data1, data2, n1);
     const double spread = checkedDiv(d.var1, dn1);
     const double sd = spread > 0.0 ? std::sqrt(spread) : 0.0;
     t = sd > 0.0 ? checkedDiv(d.ave1, sd) : 0.0;
@@ -111,7 +118,7 @@ void Sumtrix::STAT_TTESTDiffPaired(const BoundedArray<double>& data1, std::int32
                                    const BoundedArray<double>& data2, std::int32_t /*n2*/,
                                    double& t, double& Prob)
 {
-    const SampleMoments d = differences(*this, data1, data2, n1);
+    const SampleMoments d = differences(data1, data2, n1);
     const double df = static_cast<double>(n1) - 1.0;
     t = d.var1 > 0.0 ? checkedDiv(d.ave1, std::sqrt(checkedDiv(d.var1, n1))) : 0.0;
     Prob = twoSidedT(*this, t, df);

@@ -5,7 +5,9 @@
 // about its bias, the goodness-of-fit block of the deviations, and the
 // interval table of every point in a results window of its own.
 #include <cmath>
+#include <vector>
 
+#include "SumtrixLib/AccurateLine.hpp"
 #include "SumtrixLib/Sumtrix.hpp"
 #include "core/evaluation/normality_test.hpp"
 #include "core/evaluation/report_sections.hpp"
@@ -16,9 +18,11 @@ using SumtrixLib::checkedAdd;
 using SumtrixLib::checkedDiv;
 using SumtrixLib::checkedMul;
 using SumtrixLib::checkedSqrt;
-using SumtrixLib::checkedSub;
 
 namespace {
+
+// The label column.
+constexpr int LabelWidth = 33;
 
 // A number as plain text, without blanks, to at most 15 significant
 // digits: 100 - 100 x 0.05 prints "95", not its binary neighbour.
@@ -44,190 +48,208 @@ double deviationConfidence(const EvaluationSettings& settings, double kept)
     return confidence;
 }
 
-// The regression step's deviations; when that step could not form them
-// (no line through constant predictions) they are X - Y all the same, made
-// into `own`.
-const BoundedArray<double>& runDeviations(const EvaluationContext& ctx, BoundedArray<double>& own)
+// The deviations X - Y of the used rows: exact (SumtrixLib::ExactValue),
+// for the figures; rounded to doubles, for the interval table; and their
+// deviations from their mean, each rounded once, for the goodness-of-fit
+// block, whose statistics do not depend on where the values lie: rounded
+// to doubles, differences near 1e10 that spread by 0.01 would carry a
+// rounding of 1e-6 into its fifth decimals. With their mean, spread and sum
+// of squares. Not formed where a difference leaves the double range.
+struct Deviations {
+    std::vector<SumtrixLib::ExactValue> exact;
+    SumtrixLib::ExactSpread spread;
+    BoundedArray<double> rounded, centred;
+    bool stand = false;
+};
+
+Deviations formDeviations(const EvaluationData& data)
 {
-    const BoundedArray<double>& run = ctx.rows().Deviation;
-    bool complete = run.size() == ctx.data.X.size();
-    for (std::size_t i = 1; complete && i < run.size(); ++i)
-        complete = std::isfinite(run.data()[i]);
-    if (complete)
-        return run;
-    const std::int32_t n = ctx.data.N;
-    own.redim(0, n);
-    for (std::int32_t i = 1; i <= n; ++i)
-        own(i) = computed([&] { return checkedSub(ctx.data.X(i), ctx.data.Y(i)); });
-    return own;
+    Deviations D;
+    const std::int32_t n = data.N;
+    D.stand = libraryStep({}, [&] {
+        D.exact = SumtrixLib::exactDifferences(data.X, data.Y, n);
+        D.spread = SumtrixLib::exactSpread(D.exact);
+        D.rounded.redim(0, n);
+        D.centred.redim(0, n);
+        for (std::int32_t i = 1; i <= n; ++i) {
+            const SumtrixLib::ExactValue& d = D.exact[static_cast<std::size_t>(i - 1)];
+            D.rounded(i) = d.value;
+            D.centred(i) = SumtrixLib::deviationFrom(d, D.spread.mean);
+        }
+    });
+    return D;
 }
 
-// The block of the report for the deviations at significance level alpha
-// (a fraction), and the per-point interval table (empty when it could not
-// be formed; plain ASCII).
-void DeviationAnalysis(EvaluationContext& ctx, const BoundedArray<double>& D, double alpha, ReportText& T,
-                       std::string& table)
+// What the deviation analysis reports of the deviations, in the data's
+// units times 2^scale: their line on the predictions with r² of the two and
+// the residual sum of squares SSE about it, their mean and variance, and
+// the sum of their squares about 0.
+struct DeviationFigures {
+    LineEstimate line;
+    double r2 = NotComputed, SSE = NotComputed;
+    double MeanDev = NotComputed, VarDev = NotComputed, SumDev2 = NotComputed;
+};
+
+DeviationFigures deviationFigures(const EvaluationContext& ctx, const Deviations& D)
+{
+    DeviationFigures f;
+    if (!D.stand)
+        return f;
+    const std::int32_t n = ctx.data.N;
+    // The deviations lie on a line in X exactly when the points lie on a
+    // line of Y on X, the line that follows from theirs
+    // (ZeroSpreads::deviationLine), and are one value when the bias is
+    // constant: then the spreads are 0, not the rounding of their sums.
+    // Otherwise the least-squares line of the exact deviations on X: the
+    // regression's line Y = a + b X turned into X - Y = -a + (1 - b) X,
+    // with the same SDs.
+    const ZeroSpreads& zero = ctx.fit.spreads;
+    LineEstimate& e = f.line;
+    if (zero.line.exact) {
+        e = zero.deviationLine();
+        f.SSE = 0;
+        if (!zero.X && !zero.constantBias())
+            f.r2 = 1;
+    } else if (!zero.X) {
+        SumtrixLib::ExactValuesLine line;
+        const auto fitted = [&] { line = SumtrixLib::exactValuesLine(SumtrixLib::exactValues(ctx.data.X, n), D.exact); };
+        if (libraryStep({}, fitted)) {
+            libraryStep({&e.a, &e.b, &e.siga, &e.sigb, &f.SSE}, [&] {
+                e.a = line.intercept();
+                e.b = line.slope();
+                e.siga = line.interceptSd();
+                e.sigb = line.slopeSd();
+                f.SSE = line.SSE;
+            });
+            if (!zero.constantBias())
+                libraryStep({&f.r2}, [&] { f.r2 = line.r2(); });
+        }
+    }
+    f.MeanDev = D.spread.mean.value;
+    f.VarDev = zero.constantBias() ? 0.0 : D.spread.S / (n - 1.0);
+    f.SumDev2 = D.spread.squares;
+    return f;
+}
+
+// The line of the deviations with its tests, r², MSE, and the mean
+// deviation with its test and its confidence and prediction intervals at
+// significance level alpha.
+void writeLineAndMean(EvaluationContext& ctx, const DeviationFigures& f, double alpha, ReportText& T)
 {
     SumtrixLib::Sumtrix& lib = ctx.lib;
     const std::int32_t n = ctx.data.N;
-    const BoundedArray<double>& XArray = ctx.data.X;
-    const BoundedArray<double>& SigX = ctx.data.SDX;
-    bool deviationsStand = true;
-    for (std::int32_t i = 1; i <= n; ++i)
-        deviationsStand = deviationsStand && std::isfinite(D(i));
+    const EvaluationData& data = ctx.data;
+    const auto asRead = [&data](double v, int power = 1) { return data.asRead(v, power); };
+    const LineEstimate& e = f.line;
+    const int W = LabelWidth;
+    T.line(QStringLiteral("Regression of: Deviation = a + b×'Model-Predicted'"));
+    T.line(field(QStringLiteral("Estimate a ± SD"), W, plusMinus(F(asRead(e.a), EstimateField), F(asRead(e.siga), EstimateField))));
+    T.line(field(QStringLiteral("Estimate b ± SD"), W, plusMinus(F(e.b, EstimateField), F(e.sigb, EstimateField))));
+    const auto test = [&](const QString& label, double estimate, double sd) {
+        if (!(sd > 0))
+            return;
+        const double t = ratio(estimate, sd);
+        T.line(field(label, W, withP(F(t, 10, 5), FP(twoSidedP(lib, t, n - 2.0), 7, 5))));
+    };
+    test(QStringLiteral("H0: a = 0; T-value (P-value)"), e.a, e.siga);
+    test(QStringLiteral("H0: b = 0; T-value (P-value)"), e.b, e.sigb);
+    T.line(field(QStringLiteral("r²"), W, F(f.r2, 10, 5)));
+    const double MSE = std::isnan(f.SSE) ? NotComputed : computed([&] { return checkedDiv(f.SSE, n - 2.0); });
+    T.line(field(QStringLiteral("MSE"), W, F(asRead(MSE, 2), 10, 5)));
 
-    // The unweighted line of the deviations on the predictions, Pearson's
-    // r of the two, and the mean and variance of the deviations.
-    double a = NotComputed, b = NotComputed, siga = NotComputed, sigb = NotComputed, chi2 = NotComputed,
-           Q = NotComputed;
-    double r = NotComputed, t = NotComputed, ProbT = NotComputed, r2 = NotComputed, Adjr2 = NotComputed,
-           z = NotComputed;
-    double MeanDev = NotComputed, VarDev = NotComputed, SumDev2 = NotComputed, SSE = NotComputed;
-    // The deviations X - Y lie on a line in X exactly when the points lie
-    // on a line of Y on X, the line that follows from theirs
-    // (ZeroSpreads::deviationLine), and are one value when the bias is
-    // constant: then the spreads are 0, not the rounding of their sums.
-    const ZeroSpreads& zero = ctx.fit.spreads;
-    if (deviationsStand) {
-        if (zero.line.exact) {
-            const LineEstimate line = zero.deviationLine();
-            a = line.a;
-            b = line.b;
-            siga = line.siga;
-            sigb = line.sigb;
-            chi2 = 0;
-        } else if (!zero.X) {
-            libraryStep({&a, &b, &siga, &sigb, &chi2, &Q}, [&] {
-                std::int32_t mwt = 0;
-                lib.Reg_FitXY(XArray, D, n, SigX, mwt, a, b, siga, sigb, chi2, Q);
-            });
-        }
-        if (zero.line.exact && !zero.X && !zero.constantBias()) {
-            r = std::copysign(1.0, b);
-            r2 = 1;
-        } else if (!zero.X && !zero.constantBias()) {
-            libraryStep({&r, &t, &ProbT, &r2, &Adjr2, &z},
-                        [&] { lib.Rank_Pearson(XArray, D, n, r, t, ProbT, r2, Adjr2, z); });
-        }
-        libraryStep({&MeanDev, &VarDev}, [&] { lib.STAT_AveVar(D, n, MeanDev, VarDev); });
-        if (zero.constantBias() && !std::isnan(VarDev))
-            VarDev = 0;
-        libraryStep({&SumDev2}, [&] {
-            SumDev2 = 0;
-            for (std::int32_t i = 1; i <= n; ++i)
-                SumDev2 = checkedAdd(SumDev2, checkedMul(D(i), D(i)));
-        });
-        if (allComputed({a, b}) && zero.line.exact)
-            SSE = 0;
-        else if (allComputed({a, b}))
-            libraryStep({&SSE}, [&] {
-                SSE = 0;
-                for (std::int32_t i = 1; i <= n; ++i) {
-                    // a + b X with one rounding (a steep line far from
-                    // zero keeps the digits of its residuals).
-                    const double e =
-                        checkedSub(D(i), SumtrixLib::checkedResult(std::fma(b, XArray(i), a)));
-                    SSE = checkedAdd(SSE, checkedMul(e, e));
-                }
-            });
-    }
-    const double MSE = std::isnan(SSE) ? NotComputed : computed([&] { return checkedDiv(SSE, n - 2.0); });
+    // The test of a mean deviation of 0 and both intervals of the mean;
+    // deviations without spread decide the test.
+    const double tq = computed([&] {
+        double P = 1 - alpha / 2;
+        return lib.STAT_TINV(P, n - 1.0, false, false);
+    });
+    const double VarDev = f.VarDev;
+    const double seMean = std::isnan(VarDev) ? NotComputed : computed([&] { return checkedSqrt(VarDev / n); });
+    const double sePrediction =
+        std::isnan(VarDev) ? NotComputed : computed([&] { return checkedSqrt(checkedAdd(VarDev, VarDev / n)); });
+    const TestResult meanTest = tTest(lib, f.MeanDev, seMean, n - 1.0, ctx.fit.spreads.noBias());
+    T.line(field(QStringLiteral("Mean deviation"), W,
+                 F(asRead(f.MeanDev), 10, 5) + QStringLiteral(" (P = ") + FP(meanTest.P, 7, 5) + QLatin1Char(')')));
+    const auto interval = [&](const QString& name, double halfWidth) {
+        T.line(name + QStringLiteral(" interval (") + plainNumber(100 - 100 * alpha) + QStringLiteral("%)        : ")
+               + F(asRead(f.MeanDev - halfWidth), 10, 5) + QStringLiteral(" to ") + F(asRead(f.MeanDev + halfWidth), 10, 5));
+    };
+    interval(QStringLiteral("Confidence"), tq * seMean);
+    interval(QStringLiteral("Prediction"), tq * sePrediction);
+    T.line(field(QStringLiteral("Variance deviation"), W, F(asRead(VarDev, 2), 10, 5)));
+    T.line(field(QStringLiteral("S deviation"), W,
+                 F(asRead(std::isnan(VarDev) ? NotComputed : computed([&] { return checkedSqrt(VarDev); })), 10, 5)));
+}
 
-    // The bounds of Freese and Reynolds: sqrt(z² S / chi²(p; df)) with z²
-    // the chi-square quantile of 1 - alpha at one degree of freedom. Under
-    // a constant bias S is the sum of squares about the mean deviation,
-    // taken as (n - 1) VarDev from the centred variance rather than as
-    // SumDev2 - n MeanDev², which cancels when the bias is large against
-    // the spread.
+// The bounds of the model's accuracy of Freese and Reynolds under three
+// assumptions about its bias: sqrt(z² S / chi²(p; df)) with z² the
+// chi-square quantile of 1 - alpha at one degree of freedom. Under a
+// constant bias S is the sum of squares about the mean deviation, taken as
+// (n - 1) VarDev from the centred variance rather than as SumDev2 - n
+// MeanDev², which cancels when the bias is large against the spread.
+void writeAccuracyBounds(EvaluationContext& ctx, const DeviationFigures& f, double alpha, ReportText& T)
+{
+    SumtrixLib::Sumtrix& lib = ctx.lib;
+    const std::int32_t n = ctx.data.N;
+    const EvaluationData& data = ctx.data;
     const double z2 = computed([&] { return lib.STAT_Chi2_CDF_INV(1 - alpha, 1); });
     const auto bound = [&](double S, double cdf, std::int32_t df) {
         if (!allComputed({S, z2}))
             return NotComputed;
         return computed([&] { return checkedSqrt(checkedDiv(checkedMul(z2, S), lib.STAT_Chi2_CDF_INV(cdf, df))); });
     };
-    const double aboutMean = std::isnan(VarDev) ? NotComputed : computed([&] { return checkedMul(n - 1.0, VarDev); });
-
-    // The t quantile of both intervals of the mean deviation.
-    const double tq = computed([&] {
-        double P = 1 - alpha / 2;
-        return lib.STAT_TINV(P, n - 1.0, false, false);
-    });
-    const double seMean = std::isnan(VarDev) ? NotComputed : computed([&] { return checkedSqrt(VarDev / n); });
-    const double sePrediction =
-        std::isnan(VarDev) ? NotComputed : computed([&] { return checkedSqrt(checkedAdd(VarDev, VarDev / n)); });
-    // The test of a mean deviation of 0; deviations without spread decide it.
-    const TestResult meanTest = tTest(lib, MeanDev, seMean, n - 1.0, zero.noBias());
-    const QString L = plainNumber(100 - 100 * alpha);
-
-    // The deviations, their line's intercept, spreads and bounds are in the
-    // data's units (the data are the values as read times 2^scale).
-    const EvaluationData& data = ctx.data;
-    const auto asRead = [&data](double v, int power = 1) { return data.asRead(v, power); };
-    const int W = 33;   // the label column
-    T.heading(QStringLiteral("DEVIATION ANALYSIS"));
-    T.line(QStringLiteral("Regression of: Deviation = a + b×'Model-Predicted'"));
-    T.line(field(QStringLiteral("Estimate a ± SD"), W, plusMinus(F(asRead(a), EstimateField), F(asRead(siga), EstimateField))));
-    T.line(field(QStringLiteral("Estimate b ± SD"), W, plusMinus(F(b, EstimateField), F(sigb, EstimateField))));
-    if (siga > 0) {
-        const double ta = ratio(a, siga);
-        T.line(field(QStringLiteral("H0: a = 0; T-value (P-value)"), W,
-                     withP(F(ta, 10, 5), FP(twoSidedP(lib, ta, n - 2.0), 7, 5))));
-    }
-    if (sigb > 0) {
-        const double tb = ratio(b, sigb);
-        T.line(field(QStringLiteral("H0: b = 0; T-value (P-value)"), W,
-                     withP(F(tb, 10, 5), FP(twoSidedP(lib, tb, n - 2.0), 7, 5))));
-    }
-    T.line(field(QStringLiteral("r²"), W, F(r2, 10, 5)));
-    T.line(field(QStringLiteral("MSE"), W, F(asRead(MSE, 2), 10, 5)));
-    T.line(field(QStringLiteral("Mean deviation"), W,
-                 F(asRead(MeanDev), 10, 5) + QStringLiteral(" (P = ") + FP(meanTest.P, 7, 5) + QLatin1Char(')')));
-    const auto interval = [&asRead](double centre, double halfWidth) {
-        return F(asRead(centre - halfWidth), 10, 5) + QStringLiteral(" to ") + F(asRead(centre + halfWidth), 10, 5);
-    };
-    T.line(QStringLiteral("Confidence interval (") + L + QStringLiteral("%)        : ") + interval(MeanDev, tq * seMean));
-    T.line(QStringLiteral("Prediction interval (") + L + QStringLiteral("%)        : ")
-           + interval(MeanDev, tq * sePrediction));
-    T.line(field(QStringLiteral("Variance deviation"), W, F(asRead(VarDev, 2), 10, 5)));
-    T.line(field(QStringLiteral("S deviation"), W,
-                 F(asRead(std::isnan(VarDev) ? NotComputed : computed([&] { return checkedSqrt(VarDev); })), 10, 5)));
-    T.line();
+    const double aboutMean =
+        std::isnan(f.VarDev) ? NotComputed : computed([&] { return checkedMul(n - 1.0, f.VarDev); });
     T.line(QStringLiteral("Confidence Interval of the Distribution of the |Deviations| (Freese, 1960; Reynolds, 1984)"));
     T.rule(90);
-    T.line(QStringLiteral("Assuming ") + L + QStringLiteral("% of probability"));
-    T.line(field(QStringLiteral("Root of sum of deviation squared"), W,
-                 F(asRead(std::isnan(SumDev2) ? NotComputed : computed([&] { return checkedSqrt(SumDev2); })), 10, 5)));
+    T.line(QStringLiteral("Assuming ") + plainNumber(100 - 100 * alpha) + QStringLiteral("% of probability"));
+    const double root = std::isnan(f.SumDev2) ? NotComputed : computed([&] { return checkedSqrt(f.SumDev2); });
+    T.line(field(QStringLiteral("Root of sum of deviation squared"), LabelWidth, F(data.asRead(root), 10, 5)));
     const auto bounds = [&](const QString& label, double S, double lowerCdf, double upperCdf, std::int32_t df) {
-        T.line(field(label, W,
-                     F(asRead(bound(S, lowerCdf, df)), 10, 5) + QStringLiteral(" to ")
-                         + F(asRead(bound(S, upperCdf, df)), 10, 5)));
+        T.line(field(label, LabelWidth,
+                     F(data.asRead(bound(S, lowerCdf, df)), 10, 5) + QStringLiteral(" to ")
+                         + F(data.asRead(bound(S, upperCdf, df)), 10, 5)));
     };
-    bounds(QStringLiteral("Assuming no mean bias"), SumDev2, 1 - alpha, alpha, n);
+    bounds(QStringLiteral("Assuming no mean bias"), f.SumDev2, 1 - alpha, alpha, n);
     bounds(QStringLiteral("Assuming constant mean bias"), aboutMean, 1 - alpha, alpha, n - 1);
-    bounds(QStringLiteral("Assuming proportional bias"), SSE, 1 - alpha / 2, alpha / 2, n - 2);
+    bounds(QStringLiteral("Assuming proportional bias"), f.SSE, 1 - alpha / 2, alpha / 2, n - 2);
+}
+
+// The block of the report for the deviations at significance level alpha
+// (a fraction), and the per-point interval table (empty when it could not
+// be formed; plain ASCII).
+void DeviationAnalysis(EvaluationContext& ctx, double alpha, ReportText& T, std::string& table)
+{
+    const Deviations D = formDeviations(ctx.data);
+    const DeviationFigures f = deviationFigures(ctx, D);
+    T.heading(QStringLiteral("DEVIATION ANALYSIS"));
+    writeLineAndMean(ctx, f, alpha, T);
+    T.line();
+    writeAccuracyBounds(ctx, f, alpha, T);
 
     // The goodness-of-fit block of the deviations (not when they overflow:
     // there is nothing to test then), and at the same time the confidence
     // and prediction intervals of the deviation line at every point, at the
-    // same level.
+    // same level. The library writes the table's numbers: it is given the
+    // line and the points times 2^scale, and prints them in the data's
+    // units. Deviations on an exact line have no scatter about it.
+    SumtrixLib::Sumtrix& lib = ctx.lib;
+    const EvaluationData& data = ctx.data;
+    const ZeroSpreads& zero = ctx.fit.spreads;
     QString goodnessOfFit;
     bool tableStands = false;
     runTogether({[&] {
-                     if (deviationsStand)
-                         goodnessOfFit = NormalityTest(lib, D, n, 2, false, !zero.constantBias(), data.scale);
+                     if (D.stand)
+                         goodnessOfFit =
+                             NormalityTest(lib, D.centred, data.N, 2, false, !zero.constantBias(), data.scale);
                  },
                  [&] {
-                     // The library writes the table's numbers: it is given
-                     // the line and the points times 2^scale, and prints
-                     // them in the data's units. Deviations on an exact line
-                     // have no scatter about it.
-                     if (allComputed({a, b})) {
+                     if (allComputed({f.line.a, f.line.b})) {
                          double Prob = 1 - alpha;
-                         tableStands = step(
-                             [&] {
-                                 lib.STAT_CPI(a, b, n, XArray, D, Prob, table,
-                                              {.scale = data.scale, .onTheLine = zero.line.exact});
-                             });
+                         tableStands = step([&] {
+                             lib.STAT_CPI(f.line.a, f.line.b, data.N, data.X, D.rounded, Prob, table,
+                                          {.scale = data.scale, .onTheLine = zero.line.exact});
+                         });
                      }
                  }});
     T.newLine();
@@ -246,8 +268,7 @@ void writeDeviationSection(EvaluationContext& ctx)
 
     ReportText T(ctx.settings.comments);
     std::string table;
-    BoundedArray<double> own;
-    DeviationAnalysis(ctx, runDeviations(ctx, own), alpha, T, table);
+    DeviationAnalysis(ctx, alpha, T, table);
     ctx.report.append(T);
     if (table.empty())
         return;

@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <numeric>
+#include <optional>
 
+#include "SumtrixLib/AccurateLine.hpp"
 #include "SumtrixLib/Rounding.hpp"
 #include "SumtrixLib/Sumtrix.hpp"
 #include "core/evaluation/report_sections.hpp"
@@ -15,38 +17,64 @@ using SumtrixLib::BoundedArray;
 using SumtrixLib::checkedAdd;
 using SumtrixLib::checkedDiv;
 using SumtrixLib::checkedMul;
-using SumtrixLib::checkedSub;
 
 namespace {
 
-// The unweighted least-squares line Diff = a + b (f (X + Y)). Differences
-// of points on an exact line, or of a constant X, lie on a line of their
-// own, which follows from the points' (ZeroSpreads::differenceLine), with
-// no scatter about it; sums without spread (two constant columns, points
-// on a line of slope -1) have no line.
-DifferenceFit fitDifferences(SumtrixLib::Sumtrix& lib, const BoundedArray<double>& abscissa, double f,
-                             const BoundedArray<double>& Diff, std::int32_t n, const BoundedArray<double>& SigX,
-                             const ZeroSpreads& zero)
+// The unweighted least-squares line of the differences X - Y on the sums
+// X + Y, both formed exactly (SumtrixLib::ExactValue): rounded to doubles
+// they would lose the digits below the larger value's last place, which an
+// intercept far from the data multiplies. None where it cannot be formed
+// (the sums do not spread).
+std::optional<SumtrixLib::ExactValuesLine> differencesOnSums(const BoundedArray<double>& X, const BoundedArray<double>& Y,
+                                                             std::int32_t n)
+{
+    SumtrixLib::ExactValuesLine line;
+    if (!libraryStep({}, [&] {
+            line = SumtrixLib::exactValuesLine(SumtrixLib::exactSums(X, Y, n), SumtrixLib::exactDifferences(X, Y, n));
+        }))
+        return std::nullopt;
+    return line;
+}
+
+// The line Diff = a + b (f (X + Y)) (f = 1: the sums, f = 1/2: the
+// averages): that of the differences on the sums (`line`) with its slope
+// and the slope's SD over f. Differences of points on an exact line, or of
+// a constant X, lie on a line of their own, which follows from the points'
+// (ZeroSpreads::differenceLine), with no scatter about it; sums without
+// spread (two constant columns, points on a line of slope -1) have no line.
+DifferenceFit fitDifferences(const std::optional<SumtrixLib::ExactValuesLine>& line, double f, const ZeroSpreads& zero)
 {
     DifferenceFit fit;
     if (zero.X && zero.Y)
         return fit;
     if (zero.differencesOnALine()) {
-        const LineEstimate line = zero.differenceLine(f);
-        if (!std::isnan(line.a)) {
-            fit.a = line.a;
-            fit.b = line.b;
-            fit.sa = line.siga;
-            fit.sb = line.sigb;
+        const LineEstimate exact = zero.differenceLine(f);
+        if (!std::isnan(exact.a)) {
+            fit.a = exact.a;
+            fit.b = exact.b;
+            fit.sa = exact.siga;
+            fit.sb = exact.sigb;
             fit.chi2 = 0;
         }
         return fit;
     }
-    libraryStep({&fit.a, &fit.b, &fit.sa, &fit.sb, &fit.chi2, &fit.q}, [&] {
-        std::int32_t mwt = 0;
-        lib.Reg_FitXY(abscissa, Diff, n, SigX, mwt, fit.a, fit.b, fit.sa, fit.sb, fit.chi2, fit.q);
-    });
+    if (line)
+        libraryStep({&fit.a, &fit.b, &fit.sa, &fit.sb, &fit.chi2, &fit.q}, [&] {
+            fit.a = line->intercept();
+            fit.b = checkedDiv(line->slope(), f);
+            fit.sa = line->interceptSd();
+            fit.sb = checkedDiv(line->slopeSd(), f);
+            fit.chi2 = line->SSE;
+            fit.q = 1;
+        });
     return fit;
+}
+
+// Whether the differences need their fitted line (they are not on a line
+// the points decide).
+bool fitsItsLine(const ZeroSpreads& zero)
+{
+    return !(zero.X && zero.Y) && !zero.differencesOnALine();
 }
 
 // The estimates and their t tests, labels padded to `labelWidth`. A test
@@ -78,43 +106,28 @@ XYPlot Kleijnen_Analysis(SumtrixLib::Sumtrix& lib, const BoundedArray<double>& X
                          std::int32_t n, const BoundedArray<double>& SigX, DifferenceFit& fit, double r,
                          double corrprobt, ReportText& T, const QString& mainCaption, const ZeroSpreads& zero)
 {
-    BoundedArray<double> Diff(0, n), Sum(0, n);
-    for (std::int32_t i = 1; i <= n; ++i) {
-        Diff[i] = X[i] - Y[i];
-        Sum[i] = X[i] + Y[i];
-    }
-    fit = fitDifferences(lib, Sum, 1, Diff, n, SigX, zero);
+    const std::optional<SumtrixLib::ExactValuesLine> line =
+        fitsItsLine(zero) ? differencesOnSums(X, Y, n) : std::nullopt;
+    fit = fitDifferences(line, 1, zero);
     const bool exact = zero.differencesOnALine();
     const SumtrixLib::RoundingInterval& difference = zero.differences;
 
-    // The joint test of ß0 = 0 and ß1 = 0: the residual sum of squares of
-    // the line against that of the differences themselves (the model with
-    // both parameters 0). The line's residuals are taken about the means,
-    // which is the same for a least-squares line and keeps offset data from
-    // cancelling. Differences on an exact line leave no residual sum of
-    // squares: the test is decided by whether they are all 0.
+    // The joint test of ß0 = 0 and ß1 = 0: the residual sum of squares SSE
+    // of the line against that of the differences themselves (the model
+    // with both parameters 0), sum D² = SSE + n mean(D)² + b Sds, so that
+    // F = (n - 2) / 2 (n mean(D)² + b Sds) / SSE, which does not cancel.
+    // Differences on an exact line leave no residual sum of squares: the
+    // test is decided by whether they are all 0.
     double Fjoint = NotComputed, PF = NotComputed;
     if (allComputed({fit.a, fit.b}) && exact) {
         const TestResult decided = SumtrixLib::testWithoutSpread(1, difference.holds(0));
         Fjoint = decided.statistic;
         PF = decided.P;
-    } else if (allComputed({fit.a, fit.b})) {
-        const double b = fit.b;
+    } else if (allComputed({fit.a, fit.b}) && line) {
         Fjoint = computed([&] {
-            double SSD = 0, meanD = 0, meanS = 0;
-            for (std::int32_t i = 1; i <= n; ++i) {
-                SSD = checkedAdd(SSD, checkedMul(Diff[i], Diff[i]));
-                meanD = checkedAdd(meanD, Diff[i]);
-                meanS = checkedAdd(meanS, Sum[i]);
-            }
-            meanD /= n;
-            meanS /= n;
-            double SSE = 0;
-            for (std::int32_t i = 1; i <= n; ++i) {
-                const double e = checkedSub(checkedSub(Diff[i], meanD), checkedMul(b, checkedSub(Sum[i], meanS)));
-                SSE = checkedAdd(SSE, checkedMul(e, e));
-            }
-            return SSE > 0 ? checkedMul((n - 2) / 2.0, checkedDiv(SSD - SSE, SSE)) : 0.0;
+            const double meanD = line->my.value + line->my.rest;
+            const double explained = checkedAdd(checkedMul(n, checkedMul(meanD, meanD)), checkedMul(line->b, line->Sxy));
+            return line->SSE > 0 ? checkedMul((n - 2) / 2.0, checkedDiv(explained, line->SSE)) : 0.0;
         });
     }
     if (allComputed({Fjoint}) && !exact)
@@ -159,6 +172,11 @@ XYPlot Kleijnen_Analysis(SumtrixLib::Sumtrix& lib, const BoundedArray<double>& X
     // beyond the double range there: the chart then shows every row at
     // half its sum, as the averages of Bland and Altman's chart are, and
     // says so on its axis.
+    BoundedArray<double> Diff(0, n), Sum(0, n);
+    for (std::int32_t i = 1; i <= n; ++i) {
+        Diff[i] = X[i] - Y[i];
+        Sum[i] = X[i] + Y[i];
+    }
     bool halved = false;
     for (std::int32_t i = 1; i <= n && !halved; ++i)
         halved = std::isfinite(Sum[i]) && !std::isfinite(zero.scale.asRead(Sum[i]));
@@ -174,17 +192,17 @@ XYPlot Bland_Altman_Analysis(SumtrixLib::Sumtrix& lib, const BoundedArray<double
                              std::int32_t n, const BoundedArray<double>& SigX, DifferenceFit& fit, ReportText& T,
                              const QString& mainCaption, const ZeroSpreads& zero)
 {
+    fit = fitDifferences(fitsItsLine(zero) ? differencesOnSums(X, Y, n) : std::nullopt, 0.5, zero);
+
+    T.heading(QStringLiteral("BLAND AND ALTMAN'S DIFFERENCE REGRESSION (Bland and Altman, 1986)"));
+    T.line(QStringLiteral("Equation: (X-Y) = ß0 + ß1×(Avg(Y and X))") + QString(24, QLatin1Char(' ')));
+    estimateLines(T, lib, fit, n, 31, zero.scale);
     BoundedArray<double> Diff(0, n), Avg(0, n);
     for (std::int32_t i = 1; i <= n; ++i) {
         Diff[i] = X[i] - Y[i];
         // Halved before the sum where X + Y would overflow.
         Avg[i] = std::midpoint(X[i], Y[i]);
     }
-    fit = fitDifferences(lib, Avg, 0.5, Diff, n, SigX, zero);
-
-    T.heading(QStringLiteral("BLAND AND ALTMAN'S DIFFERENCE REGRESSION (Bland and Altman, 1986)"));
-    T.line(QStringLiteral("Equation: (X-Y) = ß0 + ß1×(Avg(Y and X))") + QString(24, QLatin1Char(' ')));
-    estimateLines(T, lib, fit, n, 31, zero.scale);
     return runPointsChart(RowsAsRead(Avg, zero.scale), RowsAsRead(Diff, zero.scale), n, QStringLiteral("Bland and Altman Analysis"), QStringLiteral("Average"),
                           QStringLiteral("Difference"), mainCaption);
 }

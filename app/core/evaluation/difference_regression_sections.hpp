@@ -17,11 +17,12 @@ struct DifferenceFit {
            q = NotComputed;
 };
 
-// Points X(i), Y(i), i = 1..n; SigX is handed to the unweighted
-// fit, which does not use it. r and corrprobt are Pearson's correlation of
-// X and Y and the probability of its t test. The verdict's closing line is
-// an explanation (written with T's comments); the lines of a failed
-// assumption are always written. `zero` holds what the run decided of the
+// Points X(i), Y(i), i = 1..n; SigX is not read (the fit is unweighted).
+// The differences X - Y and the sums X + Y are formed exactly for the fit
+// (SumtrixLib::ExactValue), rounded to doubles for the chart. r and
+// corrprobt are Pearson's correlation of X and Y and the probability of its
+// t test. The verdict's closing line is an explanation (written with T's
+// comments); the lines of a failed assumption are always written. `zero` holds what the run decided of the
 // data's spreads: differences of points on an exact line lie on the line
 // that follows from theirs. X and Y may be the values as read times 2^scale
 // (EvaluationData, zero.scale): the intercept and the chart are in the

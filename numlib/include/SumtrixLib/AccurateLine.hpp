@@ -88,3 +88,78 @@ LeastSquaresLine leastSquaresLine(const BoundedArray<double>& x, const BoundedAr
                                   std::int32_t last);
 
 } // namespace SumtrixLib
+
+// ---------------------------------------------------------------------------
+// Differences and sums of two columns formed exactly (exact_differences.cpp)
+//
+// x - y and x + y rounded to doubles lose what lies below the last place of
+// the larger value: some 1e-9 for x near 8e6 and y near 1e5. A figure that
+// multiplies those digits loses its own: an intercept extrapolated far from
+// the data (8e6 from points that spread by 1.3 takes their rounding six
+// million times), or the spread of differences near 1e9 that scatter by a
+// few units. Formed as two doubles (Knuth's TwoSum) they are exact, and the
+// mean, the spread and the least-squares line below keep them so.
+#include <vector>
+
+namespace SumtrixLib {
+
+// A value formed exactly: `value` the double nearest it, `rest` what that
+// rounding left out (value + rest is the value).
+struct ExactValue {
+    double value = 0, rest = 0;
+};
+
+// x - y and x + y exactly, with the checked arithmetic of the library (a
+// result beyond the double range fails).
+ExactValue exactDifference(double x, double y);
+ExactValue exactSum(double x, double y);
+
+// x(i) - y(i), x(i) + y(i) and x(i) itself for i = 1..n, in elements 0..n-1.
+std::vector<ExactValue> exactDifferences(const BoundedArray<double>& x, const BoundedArray<double>& y, std::int32_t n);
+std::vector<ExactValue> exactSums(const BoundedArray<double>& x, const BoundedArray<double>& y, std::int32_t n);
+std::vector<ExactValue> exactValues(const BoundedArray<double>& x, std::int32_t n);
+
+// v less the mean m, rounded once: the deviation of an exact value carries
+// the rounding of its own size, not that of the value.
+double deviationFrom(ExactValue v, const AccurateMean& m);
+
+// The mean of exact values to about u^2 of itself, the sum of squares of
+// their deviations from it, and the sum of their squares (about 0), each of
+// the latter within a few u of itself (compensated sums).
+struct ExactSpread {
+    AccurateMean mean;
+    double S = 0, squares = 0;
+};
+// Fewer than one value fails.
+ExactSpread exactSpread(std::span<const ExactValue> v);
+
+// The unweighted least-squares line of y on x, both exact values, as
+// LeastSquaresLine forms it of doubles: through the accurate means, with
+// the slope b + bRest (bRest the least-squares correction of the rounded
+// slope), the sums of squares and products about the means, and SSE, the
+// sum of squared residuals of that line, so that the line, its standard
+// deviations and r^2 of data whose intercept lies far from them keep their
+// digits.
+struct ExactValuesLine {
+    double n = 0;
+    AccurateMean mx, my;
+    double Sxx = 0, Sxy = 0, Syy = 0, SSE = 0;
+    double b = 0, bRest = 0;
+    // y - (a + b x) of the exact line, to about a unit of its last place.
+    double residual(ExactValue x, ExactValue y) const;
+    // The intercept and the slope rounded to doubles.
+    double intercept() const;
+    double slope() const { return b + bRest; }
+    // Their standard deviations as Reg_FitXY gives them without weights,
+    // scaled by the scatter about the line on n - 2 degrees of freedom
+    // (two points or fewer fail): sqrt(MSE (1/n + mean(x)^2 / Sxx)) and
+    // sqrt(MSE / Sxx).
+    double interceptSd() const;
+    double slopeSd() const;
+    // The square of Pearson's r of x and y, Sxy^2 / (Sxx Syy).
+    double r2() const;
+};
+// Sxx of 0 fails, and so does a sum beyond the double range.
+ExactValuesLine exactValuesLine(std::span<const ExactValue> x, std::span<const ExactValue> y);
+
+} // namespace SumtrixLib
