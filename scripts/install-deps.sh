@@ -14,7 +14,7 @@ PACKAGES=(
   adwaita-icon-theme xdg-utils
   libcurl4-openssl-dev python3-aiosmtpd
   r-base-core r-cran-epir r-cran-nortest r-cran-robustbase
-  python3-numpy python3-scipy python3-statsmodels
+  python3-numpy python3-scipy python3-statsmodels python3-mpmath
 )
 
 # `install-deps.sh --list` prints the list, for scripts/check-deps.sh.

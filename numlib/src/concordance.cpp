@@ -398,15 +398,15 @@ void Sumtrix::STAT_CCC(std::int32_t n, double r, double MeanX, double MeanY, dou
     };
     const double dn = n;
     // Fisher's z of a coefficient c, atanh c, is defined strictly between
-    // -1 and 1. Rounding can put rc or Gr at or beyond 1 (a near-perfect
+    // -1 and 1. Rounding can put rc at or beyond 1 (a near-perfect
     // agreement), where the logarithm fails or turns negative and the
     // standard error over 1 - c^2 is infinite or negative: such a
     // coefficient, and one not formed, has no Fisher z, and its eight
-    // transformed outputs are not computed.
+    // transformed outputs are not computed. (Gr is judged by 1 - Gr, formed
+    // without that rounding: see below.)
     const auto hasFisherZ = [](double c) { return std::fabs(c) < 1.0; };
 
     double Sxy = 0.0, z975 = 0.0, sY = 0.0, sX = 0.0, var_rc = 0.0, q = 0.0;
-    Matrix d, S;
     // The test and the limits on Fisher's z scale: t / se with its P value,
     // and t -+ z975 se with their back-transforms.
     const auto zScale = [&](const double& t, const double& se, double& statistic, double& p, double& lower,
@@ -484,54 +484,75 @@ void Sumtrix::STAT_CCC(std::int32_t n, double r, double MeanX, double MeanY, dou
         storeDiv(Ar, numerator, denominator);
     });
 
-    // Delta method for Gr over (VarY, VarX, Sxy, MeanX - MeanY): d' S d / n
-    // with S the asymptotic covariance matrix of the four.
-    step([&] {
-        d = this->Matrix_CreateMatrix(4, 1, BoundedArray<Variant>(0, -1));
-        S = this->Matrix_CreateMatrix(4, 4, BoundedArray<Variant>(0, -1));
-    });
-    step([&] {
-        const double sX2 = power(sX, 2), sY2 = power(sY, 2);
-        auto& e = S.Element;
-        storeMul(e(1, 1), 2.0, power(sY, 4));
-        storeMul(e(1, 2), mul(mul(2.0, power(r, 2)), sX2), sY2);
-        storeMul(e(1, 3), mul(mul(2.0, r), sX), power(sY, 3));
-        e(1, 4) = 0.0;
-        e(2, 1) = e(1, 2);
-        storeMul(e(2, 2), 2.0, power(sX, 4));
-        storeMul(e(2, 3), mul(mul(2.0, r), power(sX, 3)), sY);
-        e(2, 4) = 0.0;
-        e(3, 1) = e(1, 3);
-        e(3, 2) = e(2, 3);
-        storeMul(e(3, 3), mul(add(power(r, 2), 1.0), sX2), sY2);
-        e(3, 4) = 0.0;
-        e(4, 1) = 0.0;
-        e(4, 2) = 0.0;
-        e(4, 3) = 0.0;
-        storeSub(e(4, 4), add(sX2, sY2), mul(mul(mul(2.0, r), sX), sY));
-    });
     step([&] { storeMul(Gr, Ar, r); });
-    // The gradient of Gr = N / M, with a = VarY, b = VarX, c = Sxy,
-    // e = MeanX - MeanY: N = 4c - c^2 (1/a + 1/b), M = e^2 + 2(a + b) -
-    // c (a + b)/sqrt(ab), and dGr = (dN - Gr dM) / M.
+    // Gr = r (4 g - r P) / M with g = sX sY, P = sX^2 + sY^2, e = MeanX -
+    // MeanY and M = e^2 + (2 - r) P. Near a perfect agreement Gr is within
+    // rounding of 1 and 1 - Gr (its Fisher z, the standard error on that
+    // scale) and the standard error itself are differences that cancel.
+    // Both are formed instead from the departures from agreement, the bias
+    // e, the scale difference delta = sX - sY and eta = 1 - r, in terms that
+    // are each >= 0 for |r| <= 1:
+    //   1 - Gr = K / M, K = e^2 + (2 - r + r^2) delta^2 + 2 g eta (2 - r).
+    //
+    // eta as 1 - r is known only to the last place of r, about 1e-16, which
+    // is all of it where the agreement is within 1e-13 of perfect (a bias
+    // beside a spread a millionth of the data's). The variance of X - Y,
+    // VarXY = delta^2 + 2 g eta (divisor n - 1, as VarX and VarY), holds it
+    // to its own digits: where r < 1 and the two agree within the rounding
+    // of r (statistics of one set of data), eta is taken from VarXY.
+    double eta = NaN;
     step([&] {
-        const double a = VarY, b = VarX, c = Sxy, e = sub(MeanX, MeanY);
-        const double root = checkedSqrt(mul(a, b));
-        const double sum = add(a, b);
-        const double M = sub(add(power(e, 2), mul(2.0, sum)), div(mul(c, sum), root));
-        const double c2 = power(c, 2);
-        const double halfRatio = div(c, mul(2.0, root));
-        const double dN[4] = {div(c2, power(a, 2)), div(c2, power(b, 2)),
-                              sub(4.0, mul(mul(2.0, c), add(div(1.0, a), div(1.0, b)))), 0.0};
-        const double dM[4] = {sub(2.0, mul(halfRatio, sub(1.0, div(b, a)))),
-                              sub(2.0, mul(halfRatio, sub(1.0, div(a, b)))), -div(sum, root), mul(2.0, e)};
-        for (std::int16_t k = 0; k < 4; ++k)
-            storeDiv(d.Element(k + 1, 1), sub(dN[k], mul(Gr, dM[k])), M);
+        eta = sub(1.0, r);
+        const double fromVarXY = div(sub(VarXY, power(sub(sX, sY), 2)), mul(2.0, mul(sX, sY)));
+        if (eta > 0.0 && std::fabs(fromVarXY - eta) <= 16.0 * std::numeric_limits<double>::epsilon())
+            eta = std::max(fromVarXY, 0.0);
     });
+    double M = 0.0, oneMinusGr = NaN;
     step([&] {
-        const Matrix dT = this->Matrix_TransposeMatrix(d);
-        const Matrix left = this->Matrix_MultiplyMatrix(dT, S);
-        q = this->Matrix_MultiplyMatrix(left, d).Element(1, 1);
+        const double e = sub(MeanX, MeanY), delta = sub(sX, sY);
+        const double P = add(power(sX, 2), power(sY, 2));
+        M = add(power(e, 2), mul(sub(2.0, r), P));
+        const double K = add(add(power(e, 2), mul(add(sub(2.0, r), power(r, 2)), power(delta, 2))),
+                             mul(mul(mul(2.0, mul(sX, sY)), eta), sub(2.0, r)));
+        storeDiv(oneMinusGr, K, M);
+    });
+    // Liao's standard error by the delta method, sqrt(q / n): q is the
+    // variance of the first-order change of Gr under the asymptotic
+    // covariance of (VarY, VarX, Sxy, e) for normal data. Taken over (sX,
+    // sY, r, e), whose asymptotic covariance is
+    //   var sX = sX^2/2, var sY = sY^2/2, cov(sX, sY) = r^2 sX sY / 2,
+    //   var r = (1 - r^2)^2, cov(sX, r) = r (1 - r^2) sX / 2 (sY alike),
+    //   var e = sX^2 + sY^2 - 2 r sX sY = delta^2 + 2 g eta,
+    // the same q is a sum of squares whose every term says how far the data
+    // are from agreement:
+    //   q = (r S + w h_r)^2 / 2 + w (sX^2 h_X^2 + sY^2 h_Y^2 + w h_r^2) / 2
+    //       + h_e^2 var e,
+    // with w = 1 - r^2 = eta (1 + r), h the partial derivatives of Gr and
+    // S = sX h_X + sY h_Y = -e h_e (Gr does not change when sX, sY and e are
+    // scaled together). The derivatives by sX and sY, of the form
+    // (dN - Gr dM) / M, are written with Gr = 1 - K / M so that what
+    // cancels between dN and dM cancels in the algebra:
+    //   M h_X = -4 delta - eta (4 sY - 2 r sX) + (K / M) 2 (2 - r) sX,
+    //   M h_Y =  4 delta - eta (4 sX - 2 r sY) + (K / M) 2 (2 - r) sY,
+    //   M h_r = 2 g - delta^2 + (2 eta - K / M) P,   M h_e = -2 e Gr.
+    step([&] {
+        const double e = sub(MeanX, MeanY), delta = sub(sX, sY), g = mul(sX, sY);
+        const double P = add(power(sX, 2), power(sY, 2));
+        const double k = oneMinusGr, twoMinusR = sub(2.0, r);
+        const double hX = div(add(sub(mul(-4.0, delta), mul(eta, sub(mul(4.0, sY), mul(mul(2.0, r), sX)))),
+                                  mul(mul(mul(k, 2.0), twoMinusR), sX)),
+                              M);
+        const double hY = div(add(sub(mul(4.0, delta), mul(eta, sub(mul(4.0, sX), mul(mul(2.0, r), sY)))),
+                                  mul(mul(mul(k, 2.0), twoMinusR), sY)),
+                              M);
+        const double hr = div(add(sub(mul(2.0, g), power(delta, 2)), mul(sub(mul(2.0, eta), k), P)), M);
+        const double he = div(mul(mul(-2.0, e), Gr), M);
+        const double S = mul(-e, he);
+        const double w = mul(eta, add(1.0, r));
+        const double varE = add(power(delta, 2), mul(mul(2.0, g), eta));
+        const double first = add(mul(r, S), mul(w, hr));
+        const double second = mul(w, add(add(power(mul(sX, hX), 2), power(mul(sY, hY), 2)), mul(w, power(hr, 2))));
+        q = add(div(add(power(first, 2), second), 2.0), mul(power(he, 2), varE));
         SEGr = checkedSqrt(div(q, dn));
     });
     step([&] { storeDiv(Grz, Gr, SEGr); });
@@ -540,9 +561,19 @@ void Sumtrix::STAT_CCC(std::int32_t n, double r, double MeanX, double MeanY, dou
         storeSub(Grzll95, Gr, mul(z975, SEGr));
         storeAdd(Grzul95, Gr, mul(z975, SEGr));
     });
-    if (hasFisherZ(Gr)) {
-        step([&] { tGr = std::atanh(Gr); });
-        step([&] { storeDiv(SEtGr, SEGr, sub(1.0, power(Gr, 2))); });
+    // Fisher's z of Gr from 1 - Gr as formed above: atanh Gr = ln((2 - k) /
+    // k) / 2 and 1 - Gr^2 = k (2 - k), k = 1 - Gr, which keep their digits
+    // however near 1 Gr lies (and even where it rounds to 1); atanh of Gr
+    // itself below 1/2, which keeps them for a small Gr.
+    if (oneMinusGr > 0.0 && oneMinusGr < 2.0) {
+        const double k = oneMinusGr;
+        step([&] {
+            if (Gr < 0.5)
+                tGr = std::atanh(Gr);
+            else
+                storeMul(tGr, 0.5, checkedLog(div(sub(2.0, k), k)));
+        });
+        step([&] { storeDiv(SEtGr, SEGr, mul(k, sub(2.0, k))); });
         zScale(tGr, SEtGr, tGrz, ptGrz, ztGrll95_1, ztGrll95_2, ztGrul95_1, ztGrul95_2);
     }
 }

@@ -331,6 +331,53 @@ TEST(Ccc, DegenerateInput)
     }
 }
 
+// Predictions that miss the observations by a constant bias, at magnitudes
+// from 1e-6 to 1e10 and biases from 2.5e-7 to 1e-3 of the magnitude (and
+// two with a spread beside the bias), against exact arithmetic on the
+// doubles as read (tools/oracles/concordance_bias.py), given the statistics
+// as the report hands them over. Gr is within (bias / spread)^2 of 1 and
+// the variance of its estimate of the size of (bias / spread)^4: formed as
+// d' S d of a gradient whose terms are of size 1, it was that rounding
+// (SE 204.8 on the Fisher scale for 0.2041 at 1e9, no SE at all near 1e8,
+// where d' S d came out below 0).
+TEST(Ccc, LiaoOfAConstantBiasIsExact)
+{
+    struct BiasCase {
+        const char* name;
+        std::vector<const char*> x, y;
+        double n, r, e, vx, vy, vxy;
+        double Cb, rc, SErc, z, pz, zll95, zul95, trc, SEtrc, ztrc, pztrc, ztrcll95_1, ztrcul95_1, ztrcll95_2,
+            ztrcul95_2, Ar, Gr, SEGr, Grz, pGrz, Grzll95, Grzul95, tGr, SEtGr, tGrz, ptGrz, ztGrll95_1, ztGrll95_2,
+            ztGrul95_1, ztGrul95_2;
+    };
+    const BiasCase cases[] = {
+#include "reference/concordance_bias_cases.inc"
+    };
+    for (const BiasCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Ccc o = cccOf({c.n, c.r, c.e, 0.0, c.vx, c.vy, c.vxy});
+        // Liao's standard error and every figure after it to the rounding
+        // of the statistics given (1e-14 for a constant bias; beside a
+        // spread, 1 - r of 1e-13 comes from VarXY less (sX - sY)^2, whose
+        // rounding it magnifies to 1e-12); the limits carry the library's
+        // 97.5 % point, the P values its normal probability.
+        expectRelative(o.Gr, c.Gr, 1e-15, "Gr");
+        EXPECT_NEAR(o.SEGr, c.SEGr, 1e-10 * c.SEGr) << "SEGr";
+        EXPECT_NEAR(o.Grz, c.Grz, 1e-10 * c.Grz) << "Grz";
+        EXPECT_NEAR(o.pGrz, c.pGrz, As66Distance) << "pGrz";
+        EXPECT_NEAR(o.Grzll95, c.Grzll95, As111Distance * c.SEGr + 1e-15) << "Grzll95";
+        EXPECT_NEAR(o.Grzul95, c.Grzul95, As111Distance * c.SEGr + 1e-15) << "Grzul95";
+        EXPECT_NEAR(o.tGr, c.tGr, 1e-10 * c.tGr) << "tGr";
+        EXPECT_NEAR(o.SEtGr, c.SEtGr, 1e-10 * c.SEtGr) << "SEtGr";
+        EXPECT_NEAR(o.tGrz, c.tGrz, 1e-10 * c.tGrz) << "tGrz";
+        EXPECT_NEAR(o.ptGrz, c.ptGrz, As66Distance) << "ptGrz";
+        EXPECT_NEAR(o.ztGrll95_1, c.ztGrll95_1, As111Distance * c.SEtGr + 1e-10 * c.tGr) << "ztGrll95_1";
+        EXPECT_NEAR(o.ztGrul95_1, c.ztGrul95_1, As111Distance * c.SEtGr + 1e-10 * c.tGr) << "ztGrul95_1";
+        EXPECT_NEAR(o.ztGrll95_2, c.ztGrll95_2, 1e-12) << "ztGrll95_2";
+        EXPECT_NEAR(o.ztGrul95_2, c.ztGrul95_2, 1e-12) << "ztGrul95_2";
+    }
+}
+
 // A tiny rc (two sets far apart: a mean difference of 1e9 beside unit
 // variances) keeps its Fisher z: atanh rc is rc there, and the transformed
 // test says what the test of rc says, where (1 + rc)/(1 - rc) rounded to 1

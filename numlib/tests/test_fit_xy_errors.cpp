@@ -81,13 +81,67 @@ TEST(FitXYErrors, AgreesWithDirectMinimisationOfTheChiSquare)
             EXPECT_EQ(f.sigb, 1e30) << rc.name;
             continue;
         }
-        // The crossings of minimum + 1 are found to 2 (6E-8 |angle|) by the
-        // root finder's own tolerance.
-        const double dCross = 2 * 6e-8 * std::max(std::fabs(rc.thetaPlus), std::fabs(rc.thetaMinus)) + dTheta;
+        // The crossings of minimum + 1 are found to their own rounding;
+        // the distances to them move with the minimum's angle.
+        const double dCross = dTheta;
         EXPECT_NEAR(f.sigb, rc.sigb, dCross * dbdTheta) << rc.name;
         EXPECT_NEAR(f.siga, rc.siga, dCross * dbdTheta * maxAbsX) << rc.name;
     }
     EXPECT_TRUE(sink.entries.empty());
+}
+
+// Every figure of the fit to the digits a double holds, against the same
+// fit at 50 digits (tools/oracles/fit_xy_errors.py, fit_precise): sets whose
+// crossings of minimum + 1 lie within 1E-6 (eight points near a line) or
+// 1E-9 (an exact line near 1e6) of the minimum's angle, where a root finder
+// stopping at 6E-8 of the angle left sigb 1.3 % off and siga in its fourth
+// digit, and a set near 1e9 whose rescaled y, each rounded by a unit of its
+// last place, moved the intercept by 2.4 in -7902160.
+TEST(FitXYErrors, EveryFigureToTheDigitsOfADouble)
+{
+    struct PreciseCase {
+        const char* name;
+        std::vector<double> x, y, sx, sy;
+        double a, b, siga, sigb, chi2, Q, firstResidual, lastResidual;
+    };
+    const PreciseCase cases[] = {
+#include "reference/fit_xy_errors_precise.inc"
+    };
+    for (const PreciseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sumtrix s;
+        const Fit f = fitxy(s, c.x, c.y, c.sx, c.sy);
+        double meanX = 0;
+        for (double v : c.x)
+            meanX += v / static_cast<double>(c.x.size());
+        // The slope to a few units of its last place; the intercept moves
+        // with it by the mean of x. The chi-square of an exact line is the
+        // rounding of the data as read, 1E-85 here: 0 within 1E-20.
+        EXPECT_NEAR(f.b, c.b, 1e-15 * std::fabs(c.b)) << "b";
+        EXPECT_NEAR(f.a, c.a, 1e-15 * (std::fabs(c.a) + std::fabs(c.b * meanX))) << "a";
+        EXPECT_NEAR(f.chi2, c.chi2, 1e-13 * c.chi2 + 1e-20) << "chi2";
+        EXPECT_NEAR(f.sigb, c.sigb, 1e-13 * c.sigb) << "sigb";
+        EXPECT_NEAR(f.siga, c.siga, 1e-13 * c.siga) << "siga";
+        // Q from the incomplete gamma function, whose series and continued
+        // fraction stop at a relative 3E-7 per term.
+        EXPECT_NEAR(f.Q, c.Q, 1e-6 * c.Q) << "Q";
+        // The line through the data: a + b x of the fit, formed in long
+        // double, at the first and the last point. The intercept goes with
+        // the slope as rounded, so the line is off by a unit of a's last
+        // place and b's rounding times the distance from the means, not by
+        // b's rounding times x (2E-7 near 1e9), nor by the rounding of the
+        // weighted means as doubles (1E-7 there).
+        const auto unit = [](double v) { return std::nextafter(std::fabs(v), 1e300) - std::fabs(v); };
+        const auto [low, high] = std::minmax_element(c.x.begin(), c.x.end());
+        for (const auto& [k, residual] : {std::pair{std::size_t{0}, c.firstResidual},
+                                          std::pair{c.x.size() - 1, c.lastResidual}}) {
+            const long double line = static_cast<long double>(f.a) + static_cast<long double>(f.b) * c.x[k];
+            const double r = static_cast<double>(static_cast<long double>(c.y[k]) - line);
+            EXPECT_NEAR(r, residual,
+                        unit(f.a) + unit(f.b) * (*high - *low) + 1e-18 * (std::fabs(c.y[k]) + std::fabs(c.b * c.x[k])))
+                << "residual of point " << k + 1;
+        }
+    }
 }
 
 TEST(FitXYErrors, WorkedExample)
@@ -331,13 +385,10 @@ TEST(FitXYErrors, EqualErrorsReachTheClosedFormMinimum)
         const long double l = static_cast<long double>(c.sy) * c.sy / (static_cast<long double>(c.sx) * c.sx);
         const long double d = Syy - l * Sxx;
         const double b = Sxy == 0 ? 0.0 : static_cast<double>((d + std::sqrt(d * d + 4 * l * Sxy * Sxy)) / (2 * Sxy));
-        // The fit rescales every y, rounding it by eps |y|: far from zero
-        // that moves the slope by up to about eps max|y| / Sqr(Sxx).
-        double maxAbsY = 0;
-        for (double v : c.y)
-            maxAbsY = std::max(maxAbsY, std::fabs(v));
-        const double db = 1e-13 * std::fabs(b) + 1e-15
-                          + std::numeric_limits<double>::epsilon() * maxAbsY / std::sqrt(static_cast<double>(Sxx));
+        // The fit works on the data as given (a rescaled y, rounded by eps
+        // |y|, moved the slope far from zero by up to about eps max|y| /
+        // Sqr(Sxx)).
+        const double db = 1e-13 * std::fabs(b) + 1e-15;
         EXPECT_NEAR(f.b, b, db) << c.what;
         // The intercept through the means moves with the slope by |mean x|.
         EXPECT_NEAR(f.a, static_cast<double>(my - b * mx),

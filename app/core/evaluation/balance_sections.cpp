@@ -56,6 +56,22 @@ void count(VarnholtTable& t, int row, int column)
     ++t.counts[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
 }
 
+// The mean of |v(1..n)| (each term divided first, so that the sum stays in
+// the double range). A mean carries the rounding of the values as read, u
+// times their mean magnitude, and that of forming it, which can put it a
+// unit above a value typed at it: a difference from a mean is zero within
+// the rounding of terms that take this magnitude, not the mean itself,
+// which is small where values of both signs cancel while their rounding
+// does not.
+double meanMagnitude(const BoundedArray<double>& v)
+{
+    const double n = v.ubound();
+    double sum = 0;
+    for (std::int32_t i = 1; i <= v.ubound(); ++i)
+        sum += std::fabs(v(i)) / n;
+    return sum;
+}
+
 } // namespace
 
 VarnholtResult STAT_Varnholt(SumtrixLib::Sumtrix& lib, std::int32_t n, const BoundedArray<double>& X,
@@ -69,6 +85,7 @@ VarnholtResult STAT_Varnholt(SumtrixLib::Sumtrix& lib, std::int32_t n, const Bou
     libraryStep({&MeanY}, [&] { lib.STAT_AveVar(Y, Y.ubound(), MeanY, unused); });
     if (!allComputed({MeanX, MeanY}))
         return out;
+    const double sizeX = meanMagnitude(X), sizeY = meanMagnitude(Y);
 
     // The perpendicular to the line through the point of means,
     // y = InterceptP + SlopeP x: without it (a slope of 0, or one beyond
@@ -83,9 +100,14 @@ VarnholtResult STAT_Varnholt(SumtrixLib::Sumtrix& lib, std::int32_t n, const Bou
     if (Perpendicular && !allComputed({a, b, SlopeP, InterceptP}))
         return out;
 
-    // A column that is one value within rounding lies at its mean, which
-    // rounding may have put just above it: none of its points is below.
+    // A value within the rounding of its column's mean lies at the mean and
+    // counts "Above", as one exactly at it does; so does every value of a
+    // column that is one value within rounding.
     const bool constantX = zero.X, constantY = zero.Y;
+    const auto columnOf = [](double v, double mean, double size, bool constant) {
+        const double d = v - mean;
+        return d < 0 && !constant && !SumtrixLib::zeroWithinRounding(d, std::fabs(v) + size) ? 1 : 2;
+    };
     std::size_t nextOnLine = 0;
     for (std::int32_t i = 1; i <= n; ++i) {
         const double x = X(i), y = Y(i);
@@ -94,8 +116,8 @@ VarnholtResult STAT_Varnholt(SumtrixLib::Sumtrix& lib, std::int32_t n, const Bou
             ++nextOnLine;
         if (!Perpendicular) {
             const int row = y - x > 0 ? 2 : 1;
-            count(out.X, row, x < MeanX && !constantX ? 1 : 2);
-            count(out.Y, row, y < MeanY && !constantY ? 1 : 2);
+            count(out.X, row, columnOf(x, MeanX, sizeX, constantX));
+            count(out.Y, row, columnOf(y, MeanY, sizeY, constantY));
             continue;
         }
         // XP: the perpendicular's abscissa at the point's height; YF: the
@@ -104,15 +126,18 @@ VarnholtResult STAT_Varnholt(SumtrixLib::Sumtrix& lib, std::int32_t n, const Bou
         // means lies on the perpendicular, and one within the rounding of
         // those terms lies on it too (XP = x).
         double side = (MeanX - x) - b * (y - MeanY);
-        if (SumtrixLib::zeroWithinRounding(
-                side, std::fabs(x) + std::fabs(MeanX) + std::fabs(b) * (std::fabs(y) + std::fabs(MeanY))))
+        if (SumtrixLib::zeroWithinRounding(side, std::fabs(x) + sizeX + std::fabs(b) * (std::fabs(y) + sizeY)))
             side = 0;
         // A point that lies on the reference line within the rounding of
         // the line's terms lies on it, as the points the fit names do:
-        // rounding never puts it on one side or the other.
+        // rounding never puts it on one side or the other. The
+        // least-squares line passes through the point of means, and its
+        // value at x carries their rounding too (a point at the means lies
+        // on it).
         const double fitted = exactly ? y - exactly->residual(x, y) : a + b * x;
-        const bool onTheLine =
-            isOnLine || SumtrixLib::zeroWithinRounding(fitted - y, std::fabs(a) + std::fabs(b * x) + std::fabs(y));
+        const double lineTerms =
+            std::fabs(a) + std::fabs(b * x) + std::fabs(y) + (exactly ? sizeY + std::fabs(b) * sizeX : 0.0);
+        const bool onTheLine = isOnLine || SumtrixLib::zeroWithinRounding(fitted - y, lineTerms);
         const double YF = onTheLine ? y : fitted;
         int row = 0, column = 0;
         if (side >= 0 && YF >= y) {

@@ -81,6 +81,31 @@ TEST(BalanceSection, TablesAndTestsOfSmallSheets)
         "ASE(Ln(Odds ratio))     :   2.25093                          2.00000",
         "Prob(H0:Odds ratio = 1) :   0.41024                          0.29140",
         rule89()};
+    // Five points split 2 below and 3 above the means, all in one row (over
+    // or under predicted), with the odds ratio, its logarithm and P.
+    const auto atTheMeans = [](bool over, double odds, double logOdds, double p) {
+        const QString counts = "    2 (40.00%)     3 (60.00%)        2 (40.00%)     3 (60.00%)";
+        const QString none = "      ( 0.00%)       ( 0.00%)          ( 0.00%)       ( 0.00%)";
+        const auto field = [](double v) { return QString::number(v, 'f', 5).rightJustified(10); };
+        return QStringList{
+            "         Overpredicted  :" + (over ? counts : none),
+            "         Underpredicted :" + (over ? none : counts),
+            rule89(),
+            "Balanced allocation     :",
+            "      X² (Prob(X²=0))   :   5.40000 (0.14474)                5.40000 (0.14474)",
+            "      Cramer's V        :       n/a                              n/a",
+            "      CCC               :   0.72058                          0.72058",
+            "Current allocation      :",
+            "      X² (Prob(X²=0))   :   0.00000 (    n/a)                0.00000 (    n/a)",
+            "      Cramer's V        :       n/a                              n/a",
+            "      CCC               :   0.00000                          0.00000",
+            "",
+            "Odds ratio              :" + field(odds) + QString(23, QLatin1Char(' ')) + field(odds),
+            "Ln(Odds ratio)          :" + field(logOdds) + QString(23, QLatin1Char(' ')) + field(logOdds),
+            "ASE(Ln(Odds ratio))     :   2.16465                          2.16465",
+            "Prob(H0:Odds ratio = 1) :" + field(p) + QString(23, QLatin1Char(' ')) + field(p),
+            rule89()};
+    };
     const Case cases[] = {
         {"X = Y in row 1, X = mean X in row 3",
          {{"1", "1"}, {"2", "3"}, {"3", "2"}, {"4", "6"}, {"5", "4"}},
@@ -129,6 +154,38 @@ TEST(BalanceSection, TablesAndTestsOfSmallSheets)
         // of three 0.1 rounds above 0.1, which put every point below it.
         {"constant predictions", {{"1", "1"}, {"1", "2"}, {"1", "4"}}, constantPredictions},
         {"constant predictions, decimals", {{"0.1", "0.1"}, {"0.1", "0.2"}, {"0.1", "0.4"}}, constantPredictions},
+        // A value typed at its column's mean is at the mean, and counts
+        // "Above", although the mean as summed (of 1.37 .. 2.37, of
+        // 0.00008 .. 0.00016) lies a unit of its last place above it.
+        {"Y = X + 0.37, a Y at its mean",
+         {{"1", "1.37"}, {"1.25", "1.62"}, {"1.5", "1.87"}, {"1.75", "2.12"}, {"2", "2.37"}},
+         atTheMeans(false, 1.40000, 0.33647, 0.43824)},
+        {"Y = 0.8 X, both at their means",
+         {{"0.0001", "0.00008"}, {"0.000125", "0.0001"}, {"0.00015", "0.00012"}, {"0.000175", "0.00014"},
+          {"0.0002", "0.00016"}},
+         atTheMeans(true, 0.71429, -0.33647, 0.56176)},
+        // Values of both signs: the mean of -0.3, 0, 0.1 and 0.2 as read is
+        // 7e-18, not 0, and within the rounding of the values, not of the
+        // mean: 0 lies at it.
+        {"a Y at a mean of values of both signs",
+         {{"1", "-0.3"}, {"2", "0"}, {"3", "0.1"}, {"4", "0.2"}},
+         {"         Overpredicted  :    2 (50.00%)     2 (50.00%)        1 (25.00%)     3 (75.00%)",
+          "         Underpredicted :      ( 0.00%)       ( 0.00%)          ( 0.00%)       ( 0.00%)",
+          rule89(),
+          "Balanced allocation     :",
+          "      X² (Prob(X²=0))   :   4.00000 (0.26146)                6.00000 (0.11161)",
+          "      Cramer's V        :       n/a                              n/a",
+          "      CCC               :   0.70711                          0.77460",
+          "Current allocation      :",
+          "      X² (Prob(X²=0))   :   0.00000 (    n/a)                0.00000 (    n/a)",
+          "      Cramer's V        :       n/a                              n/a",
+          "      CCC               :   0.00000                          0.00000",
+          "",
+          "Odds ratio              :   1.00000                          0.42857",
+          "Ln(Odds ratio)          :   0.00000                         -0.84730",
+          "ASE(Ln(Odds ratio))     :   2.19089                          2.22539",
+          "Prob(H0:Odds ratio = 1) :   0.50000                          0.64830",
+          rule89()}},
     };
     for (const Case& c : cases) {
         const QStringList lines = section(report(c.rows, balance), QStringLiteral("BALANCE ANALYSIS (Varnholt et al., 2006)"));
@@ -167,6 +224,54 @@ TEST(BalanceSection, TablesAndTestsOfSmallSheets)
                               s.comments = false;
                           }).report;
     EXPECT_FALSE(quiet.contains(QStringLiteral("!!")));
+}
+
+TEST(BalanceSection, ValuesAtTheirMeansCountAboveAtEveryMagnitude)
+{
+    // Typed sequences whose middle value is the mean, at magnitudes from
+    // 1e-6 to 1e10: X = m (1, 1.25, .., 2) with Y = X + 0.37 m (all under)
+    // or Y = 0.8 X (all over), and seven values of twelve digits m (1 +
+    // 0.0123 i) with Y = X + 2.5e-7 m. In exact arithmetic the middle point
+    // is at both means: 2 below and 3 above (3 and 4 of seven) in each
+    // table, whichever side of it the mean as summed fell.
+    struct Shape {
+        const char* what;
+        std::vector<double> x;   // times the magnitude
+        double shift, factor;    // Y = factor X + shift times the magnitude
+        int row;                 // the count row that holds every point
+        QString counts;
+    };
+    const std::vector<double> five = {1, 1.25, 1.5, 1.75, 2};
+    std::vector<double> seven;
+    for (int i = 0; i < 7; ++i)
+        seven.push_back(1 + 0.0123 * i);
+    const QString twoThree = "    2 (40.00%)     3 (60.00%)        2 (40.00%)     3 (60.00%)";
+    const QString threeFour = "    3 (42.86%)     4 (57.14%)        3 (42.86%)     4 (57.14%)";
+    const Shape shapes[] = {
+        {"Y = X + 0.37 m", five, 0.37, 1, 1, twoThree},
+        {"Y = 0.8 X", five, 0, 0.8, 0, twoThree},
+        {"twelve digits, Y = X + 2.5e-7 m", seven, 2.5e-7, 1, 1, threeFour},
+    };
+    for (const Shape& shape : shapes) {
+        for (int power = -6; power <= 10; ++power) {
+            // The texts a user types: the decimal of each value at 12
+            // significant digits times 10^power.
+            const auto text = [power](double v) {
+                return QString::number(v, 'f', 11) + QStringLiteral("e") + QString::number(power);
+            };
+            DataMatrix m(static_cast<int>(shape.x.size()) + 1);
+            for (std::size_t i = 0; i < shape.x.size(); ++i) {
+                const double x = shape.x[i];
+                m.setText(DataMatrix::ColX, static_cast<int>(i) + 1, text(x));
+                m.setText(DataMatrix::ColY, static_cast<int>(i) + 1, text(shape.factor * x + shape.shift));
+            }
+            const QStringList lines = section(run(m, balance).report, QStringLiteral("BALANCE ANALYSIS (Varnholt et al., 2006)"));
+            ASSERT_GE(lines.size(), 15) << shape.what << " at 1e" << power;
+            EXPECT_EQ(lines[13 + shape.row], QStringLiteral("         ") + (shape.row == 0 ? "Overpredicted  :" : "Underpredicted :")
+                                                  + shape.counts)
+                << shape.what << " at 1e" << power;
+        }
+    }
 }
 
 TEST(OrthogonalBalanceSection, PointsOnTheLinesAndAZeroSlope)
@@ -218,6 +323,16 @@ TEST(OrthogonalBalanceSection, PointsOnTheLinesAndAZeroSlope)
          {"Perpendicular lines at   Y = X                            Y =    0.30000 +    0.00000X",
           "         Overpredicted  :      ( 0.00%)     1 (25.00%)          ( 0.00%)     2 (50.00%)",
           "         Underpredicted :    2 (50.00%)     1 (25.00%)        2 (50.00%)       ( 0.00%)"}},
+        // The point of means is (0, 0), and (0, 0) is a point: it lies on
+        // both lines and on both perpendiculars, so it is overpredicted and
+        // below. As read, the mean of X is -7e-18 and the least-squares
+        // line's intercept -4e-18: within the rounding of the values, not of
+        // the point's own (zero) terms, which put it under and above.
+        {"a point at the means of values of both signs",
+         {{"0.3", "-0.2"}, {"0", "0"}, {"-0.1", "0.2"}, {"-0.2", "0"}},
+         {"Perpendicular lines at   Y = X                            Y =    0.00000 +   -0.57143X",
+          "         Overpredicted  :    1 (25.00%)     1 (25.00%)        2 (50.00%)     1 (25.00%)",
+          "         Underpredicted :    1 (25.00%)     1 (25.00%)        1 (25.00%)       ( 0.00%)"}},
     };
     for (const Case& c : cases) {
         const QStringList lines = section(report(c.rows, orthogonal), QStringLiteral("ORTHOGONAL BALANCE (Varnholt et al., 2006)"));
