@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "SumtrixLib/Rounding.hpp"
 #include "SumtrixLib/Sumtrix.hpp"
 #include "test_support.hpp"
 #include "reference/line_fits_cases.hpp"
@@ -331,6 +332,52 @@ TEST(Reg_FitXY, Failures)
               }),
               ErrSubscript);
     EXPECT_EQ(mwt, 1);
+}
+
+// The run reads the line that the judgement of its points formed
+// (LineWithinRounding::leastSquares) rather than forming it again: the
+// unweighted fit on that line is Reg_FitXY's, bit for bit, failures too
+// (two points: chi2 / (n - 2) is 0 / 0), and so is the line formed from
+// the sums (leastSquaresLine) wherever the points were not scaled.
+TEST(Reg_FitXY, OnTheLineFormedOnce)
+{
+    Sumtrix s;
+    struct Case {
+        const char* what;
+        std::vector<double> x, y;
+        int error;
+    };
+    const Case cases[] = {
+        {"worked example", LineFitsReference::cases.front().x, LineFitsReference::cases.front().y, 0},
+        {"far from zero, small slope", {3049519860, 3602499549, 4155479238, 4708458927, 5261438616},
+         {3049562.280, 3602541.969, 4155521.661, 4708501.347, 5261481.036}, 0},
+        {"two points", {0.0, 1.0}, {0.0, 1.0}, ErrOverflow},
+    };
+    for (const Case& c : cases) {
+        const std::int32_t n = countOf(c.x);
+        const BoundedArray<double> x = arrayFrom(c.x), y = arrayFrom(c.y);
+        const LineWithinRounding judged = lineWithinRounding(x, y, n);
+        ASSERT_TRUE(judged.leastSquares.has_value()) << c.what;
+        const LeastSquaresLine formed = leastSquaresLine(x, y, 1, n);
+        EXPECT_EQ(judged.leastSquares->slope(), formed.slope()) << c.what;
+        EXPECT_EQ(judged.leastSquares->intercept(), formed.intercept()) << c.what;
+        FitResult direct, onLine;
+        EXPECT_EQ(errorOf([&] {
+                      s.Reg_FitXY(x, y, n, BoundedArray<double>(), 0, direct.a, direct.b, direct.siga, direct.sigb,
+                                  direct.chi2, direct.Q);
+                  }),
+                  c.error)
+            << c.what;
+        EXPECT_EQ(errorOf([&] {
+                      fitXYOnLine(s, *judged.leastSquares, x, y, n, onLine.a, onLine.b, onLine.siga, onLine.sigb,
+                                  onLine.chi2, onLine.Q);
+                  }),
+                  c.error)
+            << c.what;
+        EXPECT_EQ(onLine, direct) << c.what;
+    }
+    // Points scaled for their sums (near 1e200) leave no line to read.
+    EXPECT_FALSE(lineWithinRounding(arrayFrom({1e200, 2e200, 3e200}), arrayFrom({1, 2, 4}), 3).leastSquares);
 }
 
 TEST(LeastSquaresLine, ResidualsOfTheExactLine)
