@@ -175,9 +175,12 @@ Variant Sumtrix::Reg_FitXYPerpendicular(const BoundedArray<double>& XArray,
     // to zero gives b^2 + 2 B b - 1 = 0: two perpendicular lines through the
     // centroid, one the minimum and one the maximum.
     const double B = checkedDiv((Syy - Sxx) * 0.5, -Sxy);
+    // The roots are -B + root and -B - root, whose product is -1: the one
+    // whose terms add is formed so, the other as -1 over it, since its
+    // terms cancel where |B| is large (a slope near 0 or a steep one).
     const double root = checkedSqrt(checkedAdd(checkedMul(B, B), 1.0));
-    const double b1 = -B + root;
-    const double b2 = -B - root;
+    const double b1 = B < 0.0 ? -B + root : checkedDiv(-1.0, -B - root);
+    const double b2 = B < 0.0 ? checkedDiv(-1.0, b1) : -B - root;
     // Each line passes through the means, with what their rounding left.
     const auto through = [&sums](double slope) {
         return (sums.my.value - sums.mx.value * slope) + (sums.my.rest - slope * sums.mx.rest);

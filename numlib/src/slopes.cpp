@@ -17,7 +17,10 @@
 // the library's least-squares line (formCentredSums, accurate_sums.hpp):
 // data far from zero (values near 1e9 that spread by 0.1, a hundred
 // thousand of them) keep their digits, and the first of the six slopes is
-// that line's.
+// that line's. The bisector's and the orthogonal line's slopes are formed
+// without the cancellation of the paper's formulas where the slopes are
+// small (bisectorSlope, orthogonalSlope): an intercept ybar - b xbar far
+// from zero multiplies the error of b by |xbar|.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -52,20 +55,26 @@ struct Raising {
 };
 
 // The bisector's slope (b1 b2 - 1 + root) / (b1 + b2), root = Sqr((1 +
-// b1^2)(1 + b2^2)).
+// b1^2)(1 + b2^2)). Since root^2 - (1 - b1 b2)^2 = (b1 + b2)^2, it equals
+// (b1 + b2) / (root + 1 - b1 b2): where 1 - b1 b2 > 0 the numerator's
+// terms cancel (by ten digits at slopes near 1e-3) and the second form's
+// add, elsewhere the first form's add.
 template <class Arithmetic>
 double bisectorSlope(Arithmetic& f, double b1, double b2, double root)
 {
-    return f.div(b1 * b2 - 1.0 + root, b1 + b2);
+    const double c = 1.0 - b1 * b2;
+    return c > 0.0 ? f.div(b1 + b2, root + c) : f.div(root - c, b1 + b2);
 }
 
 // The orthogonal line's slope (d + sgn Sqr(4 + d^2)) / 2, d = b2 - 1 / b1,
-// sgn the sign of the covariance.
+// sgn the sign of the covariance. Its terms cancel where sgn d < 0 (a slope
+// near 0); there it equals 2 sgn / (Sqr(4 + d^2) + |d|), whose terms add.
 template <class Arithmetic>
 double orthogonalSlope(Arithmetic& f, double b1, double b2, double sgn)
 {
     const double d = b2 - f.div(1.0, b1);
-    return f.result(0.5 * (d + sgn * f.sqrt(4.0 + f.sq(d))));
+    const double root = f.sqrt(4.0 + f.sq(d));
+    return sgn * d < 0.0 ? f.div(2.0 * sgn, root + std::fabs(d)) : f.result(0.5 * (d + sgn * root));
 }
 
 // Whether the arrays hold every element the statements read and write, each

@@ -137,6 +137,38 @@ TEST(Reg_FitXYPerpendicular, AgainstTotalLeastSquaresInR)
     }
 }
 
+// The orthogonal line of typed lines far from zero with small slopes, and
+// of controls: the fourth of the six symmetrical lines in exact arithmetic
+// on the doubles as read (tools/oracles/symmetric_lines.py), within half a
+// unit of the last digit the report prints of an intercept, and a slope
+// within that over |mean X|. Of the two roots of its quadratic the one
+// whose terms cancel (by ten digits at a slope near 1e-3) must be formed
+// from the other.
+TEST(Reg_FitXYPerpendicular, SmallSlopesFarFromZeroAsExactArithmetic)
+{
+    struct ExactCase {
+        const char* name;
+        std::vector<double> x, y;
+        double slope[6];
+        double intercept[6];
+        double slopeTolerance[6];
+        double interceptTolerance[6];
+    };
+    const ExactCase cases[] = {
+#include "reference/symmetric_lines_cases.inc"
+    };
+    constexpr int Orthogonal = 3;
+    Sumtrix s;
+    for (const ExactCase& c : cases) {
+        const std::int32_t n = countOf(c.x);
+        BoundedArray<double> residue(0, n);
+        double a = 0.0, b = 0.0, r = 0.0;
+        s.Reg_FitXYPerpendicular(arrayFrom(c.x), arrayFrom(c.y), n, a, b, 0.0, 0.0, residue, r);
+        EXPECT_NEAR(b, c.slope[Orthogonal], c.slopeTolerance[Orthogonal]) << c.name;
+        EXPECT_NEAR(a, c.intercept[Orthogonal], c.interceptTolerance[Orthogonal]) << c.name;
+    }
+}
+
 TEST(Reg_FitXYPerpendicular, AddsToRAndTakesSecondRootOnATie)
 {
     Sumtrix s;
