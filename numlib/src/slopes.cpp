@@ -16,14 +16,15 @@
 // The means and the sums of squares and products about them are those of
 // the library's least-squares line (formCentredSums, accurate_sums.hpp):
 // data far from zero (values near 1e9 that spread by 0.1, a hundred
-// thousand of them) keep their digits, and the first of the six slopes is
-// that line's. The bisector's and the orthogonal line's slopes are formed
+// thousand of them) keep their digits, and the first of the six lines is
+// that line, its intercept to more than a double's digits. The bisector's and the orthogonal line's slopes are formed
 // without the cancellation of the paper's formulas where the slopes are
 // small (bisectorSlope, orthogonalSlope): an intercept ybar - b xbar far
 // from zero multiplies the error of b by |xbar|.
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "SumtrixLib/Sumtrix.hpp"
 #include "accurate_sums.hpp"
@@ -77,6 +78,22 @@ double orthogonalSlope(Arithmetic& f, double b1, double b2, double sgn)
     return sgn * d < 0.0 ? f.div(2.0 * sgn, root + std::fabs(d)) : f.result(0.5 * (d + sgn * root));
 }
 
+// The first line's intercept: that of the library's least-squares line
+// (leastSquaresLine), to more than a double's digits, as the regression
+// gives it (with the slope rounded to a double, ybar - b xbar far from zero
+// carries |xbar| times the slope's rounding). None where that line cannot
+// be formed of every point.
+std::optional<double> leastSquaresIntercept(const FormedSums& formed, const BoundedArray<double>& XArray,
+                                            const BoundedArray<double>& YArray, std::int32_t n)
+{
+    std::optional<double> a;
+    if (formed.complete() && n >= 1 && covers(XArray, 1, n) && covers(YArray, 1, n))
+        ignoreErrors([&] {
+            a = leastSquaresLine(formed.sums, XArray.elements(1, n), YArray.elements(1, n)).intercept();
+        });
+    return a;
+}
+
 // Whether the arrays hold every element the statements read and write, each
 // array in one role only.
 bool holdsEveryElement(const BoundedArray<double>& XArray, const BoundedArray<double>& YArray, std::int32_t n,
@@ -117,6 +134,9 @@ bool slopesAtOnce(const BoundedArray<double>& XArray, const BoundedArray<double>
     const double Sxx = sums.Sxx, Syy = sums.Syy, Sxy = sums.Sxy;
     if (Sxy == 0.0)
         return true;   // the statements store nothing either
+    const std::optional<double> a1 = leastSquaresIntercept(formed, XArray, YArray, n);
+    if (!a1)
+        return false;
     FaultWatch f;
     const double sgn = Sxy < 0.0 ? -1.0 : 1.0;
 
@@ -128,7 +148,8 @@ bool slopesAtOnce(const BoundedArray<double>& XArray, const BoundedArray<double>
     b[4] = orthogonalSlope(f, b[1], b[2], sgn);
     b[5] = sgn * f.sqrt(f.mul(b[1], b[2]));
     b[6] = f.result(0.5 * (b[1] + b[2]));
-    for (int j = 1; j <= 6; ++j)
+    a[1] = *a1;
+    for (int j = 2; j <= 6; ++j)
         a[j] = f.sub(ybar, f.mul(xbar, b[j])) + (yRest - b[j] * xRest);
     const double gam1 = f.div(b[3], f.mul(b[1] + b[2], root12));
     const double gam2 = f.div(b[4], f.sqrt(f.add(4.0 * f.sq(b[1]), f.sq(b[1] * b[2] - 1.0))));
@@ -216,6 +237,7 @@ struct StepSlopes {
     double N = 0;
     BoundedArray<double> dx, dy;
     double sgn = 1.0, gam1 = 0.0, gam2 = 0.0, cov = 0.0;
+    std::optional<double> a1;   // leastSquaresIntercept
 };
 
 // The slopes and intercepts, and the factors gam1 and gam2 of the
@@ -244,7 +266,8 @@ void slopeStatements(StepSlopes& st, BoundedArray<double>& intercept, BoundedArr
     const double xbar = sums.mx.value, ybar = sums.my.value, xRest = sums.mx.rest, yRest = sums.my.rest;
     for (std::int32_t j = 1; j <= 6; ++j)
         statement([&] {
-            const double v = checkedSub(ybar, checkedMul(xbar, slope(j))) + (yRest - slope(j) * xRest);
+            const double v = j == 1 && st.a1 ? *st.a1
+                                             : checkedSub(ybar, checkedMul(xbar, slope(j))) + (yRest - slope(j) * xRest);
             intercept(j) = v;
         });
 
@@ -371,10 +394,10 @@ void slopesStepByStep(const BoundedArray<double>& XArray, const BoundedArray<dou
                                    YArray.allocated() ? YArray.ubound() : 0));
 
     // The sums of the statements that complete.
-    st.sums = formCentredSums(
-                  st.N, st.last, [&](std::int64_t i) { return XArray(static_cast<std::int32_t>(i)); },
-                  [&](std::int64_t i) { return YArray(static_cast<std::int32_t>(i)); })
-                  .sums;
+    const FormedSums formed = formCentredSums(
+        st.N, st.last, [&](std::int64_t i) { return XArray(static_cast<std::int32_t>(i)); },
+        [&](std::int64_t i) { return YArray(static_cast<std::int32_t>(i)); });
+    st.sums = formed.sums;
     const AccurateMean mx = st.sums.mx, my = st.sums.my;
     statement([&] { st.dx.redim(0, st.last); });
     statement([&] { st.dy.redim(0, st.last); });
@@ -386,6 +409,7 @@ void slopesStepByStep(const BoundedArray<double>& XArray, const BoundedArray<dou
         return;
     if (st.sums.Sxy < 0.0)
         st.sgn = -1.0;
+    st.a1 = leastSquaresIntercept(formed, XArray, YArray, n);
 
     slopeStatements(st, intercept, slope);
     slopeVariances(st, slope, sigslope);
