@@ -17,7 +17,8 @@
 // the library's least-squares line (formCentredSums, accurate_sums.hpp):
 // data far from zero (values near 1e9 that spread by 0.1, a hundred
 // thousand of them) keep their digits, and the first of the six lines is
-// that line, its intercept to more than a double's digits. The bisector's and the orthogonal line's slopes are formed
+// that line, its intercept to more than a double's digits; the others'
+// intercepts follow from it (interceptFromTheFirst). The bisector's and the orthogonal line's slopes are formed
 // without the cancellation of the paper's formulas where the slopes are
 // small (bisectorSlope, orthogonalSlope): an intercept ybar - b xbar far
 // from zero multiplies the error of b by |xbar|.
@@ -78,20 +79,78 @@ double orthogonalSlope(Arithmetic& f, double b1, double b2, double sgn)
     return sgn * d < 0.0 ? f.div(2.0 * sgn, root + std::fabs(d)) : f.result(0.5 * (d + sgn * root));
 }
 
-// The first line's intercept: that of the library's least-squares line
-// (leastSquaresLine), to more than a double's digits, as the regression
-// gives it (with the slope rounded to a double, ybar - b xbar far from zero
-// carries |xbar| times the slope's rounding). None where that line cannot
-// be formed of every point.
-std::optional<double> leastSquaresIntercept(const FormedSums& formed, const BoundedArray<double>& XArray,
-                                            const BoundedArray<double>& YArray, std::int32_t n)
+// The intercepts from the first line. With a slope rounded to a double,
+// ybar - b xbar far from zero carries |xbar| times that rounding (beside a
+// point at 1e13, or on a steep line near 1e8, more than the digits the
+// report prints). The first line is the library's least-squares line, whose
+// intercept a1 is known to more than a double's digits; every other line j
+// passes through the same means, so its intercept is a1 - (b_j - b1) xbar,
+// and b_j - b1 is formed without cancellation from b2 - b1 = SSE / Sxy
+// (Syy - Sxy^2 / Sxx = SSE, the sum of squares about the first line, of
+// its residuals to more than a double's digits): small where the lines
+// nearly coincide, so that the rounding of the slopes no longer reaches
+// the intercepts.
+struct FirstLine {
+    double a = 0;       // its intercept
+    double delta = 0;   // b2 - b1
+    AccurateMean mx;
+};
+
+// None where the least-squares line cannot be formed of every point.
+std::optional<FirstLine> firstLine(const FormedSums& formed, const BoundedArray<double>& XArray,
+                                   const BoundedArray<double>& YArray, std::int32_t n)
 {
-    std::optional<double> a;
+    std::optional<FirstLine> first;
     if (formed.complete() && n >= 1 && covers(XArray, 1, n) && covers(YArray, 1, n))
         ignoreErrors([&] {
-            a = leastSquaresLine(formed.sums, XArray.elements(1, n), YArray.elements(1, n)).intercept();
+            const LeastSquaresLine line = leastSquaresLine(formed.sums, XArray.elements(1, n), YArray.elements(1, n));
+            CompensatedSum sse;
+            for (std::int32_t i = 1; i <= n; ++i) {
+                const double e = line.residual(XArray(i), YArray(i));
+                sse.add(checkedMul(e, e));
+            }
+            first = FirstLine{line.intercept(), checkedDiv(sse.value(), line.Sxy), line.mx};
         });
-    return a;
+    return first;
+}
+
+// b_j - b1 from delta = b2 - b1, for the lines j = 2..6, reading the
+// slopes b1, b2 and b4 (the orthogonal line's) that the form of line j
+// needs from slopeOf, by forms whose terms do not cancel:
+//   bisector    delta Sqr(1 + b1^2) / (Sqr(1 + b1^2) + Sqr(1 + b2^2))
+//   orthogonal  delta b1 b4 / (1 + b1 b4)   (b4 is a root of Sxy b^2 -
+//               (Syy - Sxx) b - Sxy, which is -SSE b1 at b1)
+//   RMA         delta / (1 + Sqr(b2 / b1))
+//   mean OLS    delta / 2.
+template <class Arithmetic, class SlopeOf>
+double fromTheFirst(Arithmetic& f, int j, double delta, SlopeOf slopeOf)
+{
+    switch (j) {
+    case 2:
+        return delta;
+    case 3: {
+        const double r1 = f.sqrt(1.0 + f.sq(slopeOf(1)));
+        return f.div(f.mul(delta, r1), r1 + f.sqrt(1.0 + f.sq(slopeOf(2))));
+    }
+    case 4: {
+        const double b1b4 = f.mul(slopeOf(1), slopeOf(4));
+        return f.div(f.mul(delta, b1b4), 1.0 + b1b4);
+    }
+    case 5:
+        return f.div(delta, 1.0 + f.sqrt(f.div(slopeOf(2), slopeOf(1))));
+    case 6:
+        return 0.5 * delta;
+    default:
+        return 0.0;
+    }
+}
+
+// a1 - (b_j - b1) xbar.
+template <class Arithmetic, class SlopeOf>
+double interceptFromTheFirst(Arithmetic& f, const FirstLine& first, int j, SlopeOf slopeOf)
+{
+    const double d = fromTheFirst(f, j, first.delta, slopeOf);
+    return f.result(std::fma(-d, first.mx.value, first.a) - d * first.mx.rest);
 }
 
 // Whether the arrays hold every element the statements read and write, each
@@ -134,8 +193,8 @@ bool slopesAtOnce(const BoundedArray<double>& XArray, const BoundedArray<double>
     const double Sxx = sums.Sxx, Syy = sums.Syy, Sxy = sums.Sxy;
     if (Sxy == 0.0)
         return true;   // the statements store nothing either
-    const std::optional<double> a1 = leastSquaresIntercept(formed, XArray, YArray, n);
-    if (!a1)
+    const std::optional<FirstLine> first = firstLine(formed, XArray, YArray, n);
+    if (!first)
         return false;
     FaultWatch f;
     const double sgn = Sxy < 0.0 ? -1.0 : 1.0;
@@ -148,9 +207,8 @@ bool slopesAtOnce(const BoundedArray<double>& XArray, const BoundedArray<double>
     b[4] = orthogonalSlope(f, b[1], b[2], sgn);
     b[5] = sgn * f.sqrt(f.mul(b[1], b[2]));
     b[6] = f.result(0.5 * (b[1] + b[2]));
-    a[1] = *a1;
-    for (int j = 2; j <= 6; ++j)
-        a[j] = f.sub(ybar, f.mul(xbar, b[j])) + (yRest - b[j] * xRest);
+    for (int j = 1; j <= 6; ++j)
+        a[j] = interceptFromTheFirst(f, *first, j, [&b](int k) { return b[static_cast<std::size_t>(k)]; });
     const double gam1 = f.div(b[3], f.mul(b[1] + b[2], root12));
     const double gam2 = f.div(b[4], f.sqrt(f.add(4.0 * f.sq(b[1]), f.sq(b[1] * b[2] - 1.0))));
 
@@ -237,7 +295,7 @@ struct StepSlopes {
     double N = 0;
     BoundedArray<double> dx, dy;
     double sgn = 1.0, gam1 = 0.0, gam2 = 0.0, cov = 0.0;
-    std::optional<double> a1;   // leastSquaresIntercept
+    std::optional<FirstLine> first;
 };
 
 // The slopes and intercepts, and the factors gam1 and gam2 of the
@@ -263,11 +321,13 @@ void slopeStatements(StepSlopes& st, BoundedArray<double>& intercept, BoundedArr
     statement([&] { const double v = sgn * checkedSqrt(checkedMul(slope(1), slope(2))); slope(5) = v; });
     statement([&] { const double v = checkedResult(0.5 * (slope(1) + slope(2))); slope(6) = v; });
 
+    // From the first line where it is formed; else ybar - b xbar.
     const double xbar = sums.mx.value, ybar = sums.my.value, xRest = sums.mx.rest, yRest = sums.my.rest;
     for (std::int32_t j = 1; j <= 6; ++j)
         statement([&] {
-            const double v = j == 1 && st.a1 ? *st.a1
-                                             : checkedSub(ybar, checkedMul(xbar, slope(j))) + (yRest - slope(j) * xRest);
+            Raising f;
+            const double v = st.first ? interceptFromTheFirst(f, *st.first, j, [&slope](int k) { return slope(k); })
+                                      : checkedSub(ybar, checkedMul(xbar, slope(j))) + (yRest - slope(j) * xRest);
             intercept(j) = v;
         });
 
@@ -409,7 +469,7 @@ void slopesStepByStep(const BoundedArray<double>& XArray, const BoundedArray<dou
         return;
     if (st.sums.Sxy < 0.0)
         st.sgn = -1.0;
-    st.a1 = leastSquaresIntercept(formed, XArray, YArray, n);
+    st.first = firstLine(formed, XArray, YArray, n);
 
     slopeStatements(st, intercept, slope);
     slopeVariances(st, slope, sigslope);

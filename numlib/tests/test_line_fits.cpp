@@ -143,7 +143,10 @@ TEST(Reg_FitXYPerpendicular, AgainstTotalLeastSquaresInR)
 // unit of the last digit the report prints of an intercept, and a slope
 // within that over |mean X|. Of the two roots of its quadratic the one
 // whose terms cancel (by ten digits at a slope near 1e-3) must be formed
-// from the other.
+// from the other. Its intercept is ybar - b xbar of a slope rounded to a
+// double, which carries |xbar| times that slope's rounding (8 u |b|, the
+// bound of forming a slope): beside a point at 1e13 that is more than the
+// printed digits.
 TEST(Reg_FitXYPerpendicular, SmallSlopesFarFromZeroAsExactArithmetic)
 {
     struct ExactCase {
@@ -164,8 +167,14 @@ TEST(Reg_FitXYPerpendicular, SmallSlopesFarFromZeroAsExactArithmetic)
         BoundedArray<double> residue(0, n);
         double a = 0.0, b = 0.0, r = 0.0;
         s.Reg_FitXYPerpendicular(arrayFrom(c.x), arrayFrom(c.y), n, a, b, 0.0, 0.0, residue, r);
+        double meanX = 0.0;
+        for (double v : c.x)
+            meanX += v / n;
+        const double slopeRounding = 8.0 * std::numeric_limits<double>::epsilon() / 2 * std::fabs(b);
         EXPECT_NEAR(b, c.slope[Orthogonal], c.slopeTolerance[Orthogonal]) << c.name;
-        EXPECT_NEAR(a, c.intercept[Orthogonal], c.interceptTolerance[Orthogonal]) << c.name;
+        EXPECT_NEAR(a, c.intercept[Orthogonal],
+                    std::max(c.interceptTolerance[Orthogonal], std::fabs(meanX) * slopeRounding))
+            << c.name;
     }
 }
 

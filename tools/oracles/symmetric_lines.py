@@ -22,11 +22,15 @@ fewer where the value needs the room; the tolerance of each intercept is
 half a unit of its last printed digit. A slope's error is multiplied by
 |mean X| in its intercept, so the slope's tolerance is that of the
 intercept over |mean X| (and no more than half a unit of the slope's own
-printed digit): the slope holds the digits its intercept needs.
+printed digit): the slope holds the digits its intercept needs, as far as
+a slope formed as a quotient of sums holds them (no less than 8 u |b|,
+u = 2^-53, the bound of forming a least-squares slope).
 
 Besides the small slopes far from zero (the shapes where the bisector's
-and the orthogonal line's slopes cancel in floating point), a few
-ordinary sets and a steep line are controls.
+and the orthogonal line's slopes cancel in floating point), a point far
+from the others (where the first line's intercept needs the least-squares
+line's slope to more than a double's digits), a few ordinary sets and a
+steep line are controls.
 
 Writes numlib/tests/reference/symmetric_lines_cases.inc.
 Run from the repository root: /usr/bin/python3 tools/oracles/symmetric_lines.py
@@ -39,6 +43,7 @@ getcontext().prec = 60
 
 OUT = 'numlib/tests/reference/symmetric_lines_cases.inc'
 WIDTH, DECIMALS = 10, 5
+ROUNDOFF = 2.0 ** -53
 
 
 def dec(q):
@@ -102,6 +107,12 @@ def cases():
                 xt, yt = typed_line(rng, n, mag, 2 * mag, a0, b0, negative)
                 side = 'X < 0' if negative else 'X > 0'
                 out.append((f'|X| near {mag:g}, slope {b0}, {side}', xt, yt))
+    # The first line is the least-squares line, its intercept to more than a
+    # double's digits: beside a point at 1e13, b xbar near 3.6e12 carries
+    # 4e-4 of the slope's rounding.
+    out.append(('a far point at 1e13, slope 3.25',
+                ['1.24', '2.24', '3.24', '4.24', '5.24', '6.24', '10000000000000.00', '7.24', '8.24'],
+                ['6.531', '9.781', '13.031', '16.281', '19.531', '22.779', '32500000000002.50', '26.029', '29.281']))
     # Controls: ordinary data with scatter, a steep line, a falling one.
     for name, n, lo, hi, a0, b0, noise in (('ordinary, slope 0.8', 25, 1, 100, 3, 0.8, 5),
                                            ('ordinary, slope -1.3', 12, 10, 40, 90, -1.3, 2),
@@ -118,7 +129,8 @@ def main():
     for name, xt, yt in cases():
         slopes, intercepts, mx = six_lines(xt, yt)
         a_tol = [0.5 * 10.0 ** -printed_decimals(float(a)) for a in intercepts]
-        b_tol = [min(t / max(abs(mx), 1.0), 0.5 * 10.0 ** -printed_decimals(float(b)))
+        b_tol = [max(min(t / max(abs(mx), 1.0), 0.5 * 10.0 ** -printed_decimals(float(b))),
+                     8 * ROUNDOFF * abs(float(b)))
                  for t, b in zip(a_tol, slopes)]
         rows.append('{"%s",\n {%s},\n {%s},\n {%s},\n {%s},\n {%s},\n {%s}},' % (
             name, ', '.join(xt), ', '.join(yt),
