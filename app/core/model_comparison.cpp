@@ -366,7 +366,7 @@ ModelIndexes modelIndexes(const BoundedArray<double>& x, const BoundedArray<doub
     if (constantY) {
         mef = NaN;
         if (std::isfinite(cd))
-            cd = SumtrixLib::commonDifference(n, valuesOf(x), valuesOf(y), power).holds(0) ? NaN : 0.0;
+            cd = SumtrixLib::commonDifference(n, x, y, power).holds(0) ? NaN : 0.0;
     }
     m.r2 = finiteOrNaN(r2);
     m.MSEP = finiteOrNaN(msep);

@@ -5,7 +5,7 @@
 // thousand of them, about a relative 1e-5 of their deviations from it. Two
 // remedies, each identical to the plain formula in exact arithmetic:
 // - accurateMean: the sum compensated for the rounding of each addition
-//   (Neumaier's CompensatedSum, AccurateLine.hpp), so that the mean is the
+//   (Neumaier's CompensatedSum, accurate_sums.hpp), so that the mean is the
 //   data's own to its last bit or two however many values it sums;
 // - meanDifference: the difference of two means, whose leading digits
 //   cancel when both are far from zero, as the difference of the rounded
@@ -14,8 +14,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "SumtrixLib/AccurateLine.hpp"
 #include "SumtrixLib/Sumtrix.hpp"
+#include "accurate_sums.hpp"
 
 namespace SumtrixLib {
 

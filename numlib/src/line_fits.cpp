@@ -5,76 +5,10 @@
 
 #include "SumtrixLib/Sumtrix.hpp"
 #include "SumtrixLib/AccurateLine.hpp"
+#include "accurate_sums.hpp"
 #include "far_means.hpp"
 
 namespace SumtrixLib {
-
-namespace {
-
-// s = a + b rounded, and what the rounding left: a + b = s + twoSumError
-// exactly (Knuth's TwoSum).
-double twoSumError(double a, double b, double s)
-{
-    const double bb = s - a;
-    return (a - (s - bb)) + (b - bb);
-}
-
-} // namespace
-
-double LeastSquaresLine::residual(double x, double y) const
-{
-    // dx = x - mx and dy alike as a double and a small part; the product
-    // b dx with its rounding (fma), so that dy - b dx, whose parts cancel
-    // for a point near the line, keeps its digits.
-    const double dxh = x - mx.value, dxl = twoSumError(x, -mx.value, dxh) - mx.rest;
-    const double dyh = y - my.value, dyl = twoSumError(y, -my.value, dyh) - my.rest;
-    const double p = b * dxh, pe = std::fma(b, dxh, -p);
-    return checkedResult(((dyh - p) - pe) + (dyl - b * dxl - bRest * dxh));
-}
-
-double LeastSquaresLine::intercept() const
-{
-    return checkedResult(std::fma(-b, mx.value, my.value) + ((my.rest - b * mx.rest) - bRest * mx.value));
-}
-
-LeastSquaresLine leastSquaresLine(std::span<const double> x, std::span<const double> y)
-{
-    LeastSquaresLine line;
-    const std::size_t count = std::min(x.size(), y.size());
-    const double n = static_cast<double>(count);
-    CompensatedSum xs, ys;
-    for (std::size_t i = 0; i < count; ++i) {
-        xs.add(x[i]);
-        ys.add(y[i]);
-    }
-    line.mx = xs.mean(n);
-    line.my = ys.mean(n);
-    CompensatedSum sxx, sxy, syy;
-    for (std::size_t i = 0; i < count; ++i) {
-        const double dx = checkedSub(x[i], line.mx.value) - line.mx.rest;
-        const double dy = checkedSub(y[i], line.my.value) - line.my.rest;
-        sxx.add(checkedMul(dx, dx));
-        sxy.add(checkedMul(dx, dy));
-        syy.add(checkedMul(dy, dy));
-    }
-    line.Sxx = sxx.value();
-    line.Sxy = sxy.value();
-    line.Syy = syy.value();
-    line.b = checkedDiv(line.Sxy, line.Sxx);
-    // The rounded slope leaves residuals e with sum e dx = -(b - beta) Sxx:
-    // the correction that makes them those of the exact slope.
-    CompensatedSum correction;
-    for (std::size_t i = 0; i < count; ++i)
-        correction.add(checkedMul(line.residual(x[i], y[i]), line.dx(x[i])));
-    line.bRest = correction.value() / line.Sxx;
-    return line;
-}
-
-LeastSquaresLine leastSquaresLine(const BoundedArray<double>& x, const BoundedArray<double>& y, std::int32_t first,
-                                  std::int32_t last)
-{
-    return leastSquaresLine(x.elements(first, last), y.elements(first, last));
-}
 
 namespace {
 
@@ -85,10 +19,13 @@ namespace {
 // so data far from zero keep their digits. Centring y changes nothing in
 // exact arithmetic, since the t sum to zero.
 // b, mwt and the other outputs are the caller's variables and are written as
-// the fit goes, so a failure leaves them where it stopped.
+// the fit goes, so a failure leaves them where it stopped. Without weights
+// the line is `formed` where the caller has it already (leastSquaresLine of
+// the same points), else formed here.
 void fitXYFrom(Sumtrix& self, const BoundedArray<double>& XArray, const BoundedArray<double>& YArray,
                std::int32_t ndata, const BoundedArray<double>& sig, std::int32_t& mwt, double& a,
-               double& b, double& siga, double& sigb, double& chi2, double& Q, std::int32_t first)
+               double& b, double& siga, double& sigb, double& chi2, double& Q, std::int32_t first,
+               const LeastSquaresLine* formed = nullptr)
 {
     // The last element, worked out where first + ndata - 1 cannot overflow;
     // the largest index is as far as any array reaches.
@@ -132,7 +69,7 @@ void fitXYFrom(Sumtrix& self, const BoundedArray<double>& XArray, const BoundedA
     const double syoss = checkedDiv(sy, ss);
     LeastSquaresLine exact;
     if (!weighted && ndata >= 1)
-        exact = leastSquaresLine(XArray, YArray, first, last);
+        exact = formed ? *formed : leastSquaresLine(XArray, YArray, first, last);
 
     double st2 = 0.0;
     if (weighted) {
@@ -202,40 +139,54 @@ Variant Sumtrix::Reg_FitXY0(const BoundedArray<double>& XArray, const BoundedArr
     return {};
 }
 
+void fitXYOnLine(Sumtrix& lib, const LeastSquaresLine& line, const BoundedArray<double>& XArray,
+                 const BoundedArray<double>& YArray, std::int32_t ndata, double& a, double& b, double& siga,
+                 double& sigb, double& chi2, double& Q)
+{
+    std::int32_t mwt = 0;
+    fitXYFrom(lib, XArray, YArray, ndata, BoundedArray<double>(), mwt, a, b, siga, sigb, chi2, Q, 1, &line);
+}
+
 Variant Sumtrix::Reg_FitXYPerpendicular(const BoundedArray<double>& XArray,
                                         const BoundedArray<double>& YArray, std::int32_t ndata,
                                         double& a, double& b, double /*siga*/, double /*sigb*/,
                                         BoundedArray<double>& Residue, double& r)
 {
-    // The means come from STAT_AveVar, so fewer than two points give means of 0.
-    double mx = 0.0;
-    double my = 0.0;
-    double unusedVar = 0.0;
-    this->STAT_AveVar(XArray, ndata, mx, unusedVar);
-    this->STAT_AveVar(YArray, ndata, my, unusedVar);
-
-    // Spreads and co-spread from deviations about the means, so that data
-    // far from zero keep their digits (the same values as Sy2 - n my^2,
-    // Sx2 - n mx^2 and Sxy - n mx my in exact arithmetic).
-    double Syy = 0.0;
-    double Sxx = 0.0;
-    double Sxy = 0.0;
-    for (std::int32_t i = 1; i <= ndata; ++i) {
-        const double dx = checkedSub(XArray(i), mx);
-        const double dy = checkedSub(YArray(i), my);
-        Syy = checkedAdd(Syy, checkedMul(dy, dy));
-        Sxx = checkedAdd(Sxx, checkedMul(dx, dx));
-        Sxy = checkedAdd(Sxy, checkedMul(dx, dy));
+    // The means and the spreads and co-spread about them (accurate_sums.hpp),
+    // so that data far from zero keep their digits (the same values as
+    // Sy2 - n my^2, Sx2 - n mx^2 and Sxy - n mx my in exact arithmetic).
+    // The means are those of STAT_AveVar, which gives fewer than two points
+    // means of 0: their sums are about 0.
+    CentredSums sums;
+    if (ndata >= 2) {
+        sums = formCentredSums(
+                   ndata, ndata, [&](std::int64_t i) { return XArray(static_cast<std::int32_t>(i)); },
+                   [&](std::int64_t i) { return YArray(static_cast<std::int32_t>(i)); })
+                   .orRaise();
+    } else {
+        for (std::int32_t i = 1; i <= ndata; ++i) {
+            sums.Syy = checkedMul(YArray(i), YArray(i));
+            sums.Sxx = checkedMul(XArray(i), XArray(i));
+            sums.Sxy = checkedMul(XArray(i), YArray(i));
+        }
     }
+    const double Syy = sums.Syy, Sxx = sums.Sxx, Sxy = sums.Sxy;
     // Setting the derivative of the summed squared perpendicular distances
     // to zero gives b^2 + 2 B b - 1 = 0: two perpendicular lines through the
     // centroid, one the minimum and one the maximum.
     const double B = checkedDiv((Syy - Sxx) * 0.5, -Sxy);
+    // The roots are -B + root and -B - root, whose product is -1: the one
+    // whose terms add is formed so, the other as -1 over it, since its
+    // terms cancel where |B| is large (a slope near 0 or a steep one).
     const double root = checkedSqrt(checkedAdd(checkedMul(B, B), 1.0));
-    const double b1 = -B + root;
-    const double b2 = -B - root;
-    const double a1 = my - mx * b1;
-    const double a2 = my - mx * b2;
+    const double b1 = B < 0.0 ? -B + root : checkedDiv(-1.0, -B - root);
+    const double b2 = B < 0.0 ? checkedDiv(-1.0, b1) : -B - root;
+    // Each line passes through the means, with what their rounding left.
+    const auto through = [&sums](double slope) {
+        return (sums.my.value - sums.mx.value * slope) + (sums.my.rest - slope * sums.mx.rest);
+    };
+    const double a1 = through(b1);
+    const double a2 = through(b2);
 
     // The choice is made on the sums of absolute perpendicular distances;
     // a tie takes the second root. Both lines pass through the centroid, so
@@ -245,8 +196,8 @@ Variant Sumtrix::Reg_FitXYPerpendicular(const BoundedArray<double>& XArray,
     double D1 = 0.0;
     double D2 = 0.0;
     for (std::int32_t i = 1; i <= ndata; ++i) {
-        const double dx = XArray(i) - mx;
-        const double dy = YArray(i) - my;
+        const double dx = sums.dx(XArray(i));
+        const double dy = sums.dy(YArray(i));
         D1 = checkedAdd(D1, std::fabs(dy - b1 * dx) / norm1);
         D2 = checkedAdd(D2, std::fabs(dy - b2 * dx) / norm2);
     }
@@ -261,7 +212,7 @@ Variant Sumtrix::Reg_FitXYPerpendicular(const BoundedArray<double>& XArray,
     // r is added to, not reset: callers pass 0 for the plain sum.
     const double denom = b * b + 1.0;
     for (std::int32_t i = 1; i <= ndata; ++i) {
-        const double e = (YArray(i) - my) - b * (XArray(i) - mx);
+        const double e = sums.dy(YArray(i)) - b * sums.dx(XArray(i));
         const double d2 = checkedDiv(checkedMul(e, e), denom);
         Residue(i) = std::sqrt(d2);
         r = checkedAdd(r, d2);

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "SumtrixLib/AccurateLine.hpp"
 #include "SumtrixLib/PowerOfTwoScale.hpp"
 #include "SumtrixLib/Rounding.hpp"
+#include "rounding_bounds.hpp"
 
 namespace SumtrixLib {
 
@@ -107,9 +109,9 @@ private:
 // |dx_j dy_j| (ComputingOfSxy). Each square dx_j^2 alike carries 4 u of
 // itself, which moves b by 4 u |b|, and the division u |b|: 5 u |b|, taken
 // as 8 u |b| (ComputingOfB) for the deviations whose subtraction is not
-// exact (data on both sides of 0), which carry one more u each.
+// exact (data on both sides of 0), which carry one more u each
+// (rounding_bounds.hpp).
 constexpr double ComputingOfSxy = 4;
-constexpr double ComputingOfB = 8;
 
 struct FittedSlope {
     LeastSquaresLine ls;
@@ -416,12 +418,16 @@ LineWithinRounding lineWithinRounding(const RoundedPoints& points)
     }
     if (!std::isfinite(largestX) || !std::isfinite(largestY))
         return line;
-    const ScaledPoints p(points, sumScaleFor(largestX), sumScaleFor(largestY));
+    const int xPower = sumScaleFor(largestX), yPower = sumScaleFor(largestY);
+    const ScaledPoints p(points, xPower, yPower);
 
-    // 2. The least-squares slope and its rounding.
+    // 2. The least-squares slope and its rounding; the line itself for
+    // callers where the points were not scaled.
     const std::optional<FittedSlope> fit = fitWithRounding(p);
     if (!fit)
         return line;
+    if (xPower == 0 && yPower == 0)
+        line.leastSquares = fit->ls;
     const double b = fit->ls.b, slopeRounding = fit->slopeRounding;
     line.leastSquaresSlope = p.slopeAsGiven(b);
     line.leastSquaresSlopeRounding = p.slopeAsGiven(slopeRounding);

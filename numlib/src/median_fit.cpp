@@ -22,6 +22,8 @@
 
 #include "SumtrixLib/Rounding.hpp"
 #include "SumtrixLib/Sumtrix.hpp"
+#include "accurate_sums.hpp"
+#include "rounding_bounds.hpp"
 
 namespace SumtrixLib {
 
@@ -72,11 +74,11 @@ public:
         return m_roundingY[k] + std::fabs(b) * m_roundingX[k];
     }
     // How far rounding can have moved the slope of l: that of its two
-    // points over their distance, and of the division.
+    // points over their distance, and of forming it (ComputingOfB).
     double slopeRounding(const Line& l) const
     {
         return (pointRounding(l.p, l.b) + pointRounding(l.q, l.b)) / std::fabs(m_x(l.q) - m_x(l.p))
-               + 3.0 * UnitRoundoff * std::fabs(l.b);
+               + ComputingOfB * UnitRoundoff * std::fabs(l.b);
     }
 
     // The points on line l, ascending.
@@ -336,6 +338,90 @@ private:
     std::int32_t m_low = 0, m_high = 0;
 };
 
+// The start of the fit. It runs on the data shifted by their means
+// (xt = x - mean x, yt = y - mean y), so that the least-squares start, the
+// slope function's sums of x and its dead band (relative to y) keep their
+// digits on data far from zero. Shifting both coordinates leaves the slope
+// and the residuals as they are and moves the intercept by my - b mx.
+//
+// The means are those of the library's least-squares line
+// (formCentredSums), rounded to doubles, and its line is the start: in the
+// shifted coordinates it passes through what the rounding of the means
+// left, (mx.rest, my.rest), with the slope Sxy / Sxx, and the standard
+// error of its slope is Sqr(chi^2 / (n Sxx)) (Numerical Recipes' del =
+// n sxx - sx^2 of the shifted data is n Sxx).
+struct LeastSquaresStart {
+    BoundedArray<double> xt, yt;
+    double b = 0, sigb = 0;
+};
+
+LeastSquaresStart leastSquaresStart(const BoundedArray<double>& x, const BoundedArray<double>& y,
+                                    std::int32_t ndata)
+{
+    const std::int32_t n = ndata > 0 ? ndata : 0;
+    const double N = static_cast<double>(ndata);
+    const CentredSums sums =
+        formCentredSums(
+            N, n, [&](std::int64_t i) { return x(static_cast<std::int32_t>(i)); },
+            [&](std::int64_t i) { return y(static_cast<std::int32_t>(i)); })
+            .orRaise();
+    LeastSquaresStart s{BoundedArray<double>(0, n), BoundedArray<double>(0, n)};
+    for (std::int32_t j = 1; j <= n; ++j) {
+        s.xt(j) = checkedSub(x(j), sums.mx.value);
+        s.yt(j) = checkedSub(y(j), sums.my.value);
+    }
+    s.b = checkedDiv(sums.Sxy, sums.Sxx);
+    const double a = sums.my.rest - s.b * sums.mx.rest;
+    double chisq = 0.0;
+    for (std::int32_t j = 1; j <= n; ++j) {
+        const double r = s.yt(j) - (s.b * s.xt(j) + a);
+        chisq = checkedAdd(chisq, r * r);
+    }
+    s.sigb = checkedSqrt(checkedDiv(chisq, checkedMul(N, sums.Sxx)));
+    return s;
+}
+
+// From the least-squares start, the slope where the slope function
+// changes sign (STAT_rofunc, on the shifted data, `arr` its work array):
+// bracketed by steps of 1.6 times the previous one and bisected to one
+// hundredth of the start's standard error.
+double bisectedSlope(Sumtrix& lib, const LeastSquaresStart& start, BoundedArray<double>& arr, std::int32_t ndata)
+{
+    const BoundedArray<double>& xt = start.xt;
+    const BoundedArray<double>& yt = start.yt;
+    double aa = 0.0, abdevt = 0.0;
+    double bb = start.b, sigb = start.sigb;
+    double b1 = bb;
+    double f1 = lib.STAT_rofunc(b1, xt, yt, arr, aa, abdevt, ndata);
+    if (!(sigb > 0.0))
+        return bb;
+    double b2 = checkedAdd(bb, lib.Sign(3.0 * sigb, f1));
+    double f2 = lib.STAT_rofunc(b2, xt, yt, arr, aa, abdevt, ndata);
+    // Bracket the sign change, widening by the golden-ish factor 1.6.
+    while (b2 != b1 && f1 * f2 > 0.0) {
+        bb = checkedAdd(b2, checkedMul(1.6, checkedSub(b2, b1)));
+        b1 = b2;
+        f1 = f2;
+        b2 = bb;
+        f2 = lib.STAT_rofunc(b2, xt, yt, arr, aa, abdevt, ndata);
+    }
+    // Bisect to one hundredth of the standard error.
+    sigb = 0.01 * sigb;
+    while (std::fabs(b2 - b1) > sigb) {
+        bb = b1 + (b2 - b1) / 2.0;
+        if (bb == b1 || bb == b2)
+            break;
+        const double f = lib.STAT_rofunc(bb, xt, yt, arr, aa, abdevt, ndata);
+        if (f * f1 >= 0.0) {
+            f1 = f;
+            b1 = bb;
+        } else {
+            b2 = bb;
+        }
+    }
+    return bb;
+}
+
 // Reg_MedFit, with the points on the line when `onLine` is given.
 void fitMedianLine(Sumtrix& lib, const BoundedArray<double>& x, const BoundedArray<double>& y, std::int32_t ndata,
                    double& a, double& b, double& abdev, double& chisq, std::vector<std::int32_t>* onLine)
@@ -346,79 +432,12 @@ void fitMedianLine(Sumtrix& lib, const BoundedArray<double>& x, const BoundedArr
     x.requireRange(1, n);
     y.requireRange(1, n);
 
-    const double N = static_cast<double>(ndata);
-
-    // The fit runs on the data shifted by their means, so that the
-    // least-squares start, the slope function's sums of x and its dead band
-    // (relative to y) keep their digits on data far from zero. Shifting both
-    // coordinates leaves the slope and the residuals as they are and moves
-    // the intercept by my - b mx. Each mean is corrected by the mean of the
-    // deviations from it, so that equal values deviate by exactly 0.
-    double mx = 0.0, my = 0.0;
-    for (std::int32_t j = 1; j <= ndata; ++j) {
-        mx = checkedAdd(mx, x(j));
-        my = checkedAdd(my, y(j));
-    }
-    mx = checkedDiv(mx, N);
-    my = checkedDiv(my, N);
-    double ex = 0.0, ey = 0.0;
-    for (std::int32_t j = 1; j <= ndata; ++j) {
-        ex += x(j) - mx;
-        ey += y(j) - my;
-    }
-    mx += ex / N;
-    my += ey / N;
-
-    BoundedArray<double> xt(0, n), yt(0, n), arr(0, n);
-    double sx = 0.0, sy = 0.0, sxy = 0.0, sxx = 0.0;
-    for (std::int32_t j = 1; j <= ndata; ++j) {
-        xt(j) = checkedSub(x(j), mx);
-        yt(j) = checkedSub(y(j), my);
-        sx = checkedAdd(sx, xt(j));
-        sy = checkedAdd(sy, yt(j));
-        sxy = checkedAdd(sxy, checkedMul(xt(j), yt(j)));
-        sxx = checkedAdd(sxx, checkedMul(xt(j), xt(j)));
-    }
-    // The least-squares line and the standard error of its slope.
-    const double del = checkedSub(checkedMul(N, sxx), checkedMul(sx, sx));
-    double aa = checkedDiv(checkedSub(checkedMul(sy, sxx), checkedMul(sxy, sx)), del);
-    double bb = checkedDiv(checkedSub(checkedMul(N, sxy), checkedMul(sx, sy)), del);
-    chisq = 0.0;
-    for (std::int32_t j = 1; j <= ndata; ++j) {
-        const double r = yt(j) - (bb * xt(j) + aa);
-        chisq = checkedAdd(chisq, r * r);
-    }
-    double sigb = checkedSqrt(checkedDiv(chisq, del));
-
-    double abdevt = 0.0;
-    double b1 = bb;
-    double f1 = lib.STAT_rofunc(b1, xt, yt, arr, aa, abdevt, ndata);
-    if (sigb > 0.0) {
-        double b2 = checkedAdd(bb, lib.Sign(3.0 * sigb, f1));
-        double f2 = lib.STAT_rofunc(b2, xt, yt, arr, aa, abdevt, ndata);
-        // Bracket the sign change, widening by the golden-ish factor 1.6.
-        while (b2 != b1 && f1 * f2 > 0.0) {
-            bb = checkedAdd(b2, checkedMul(1.6, checkedSub(b2, b1)));
-            b1 = b2;
-            f1 = f2;
-            b2 = bb;
-            f2 = lib.STAT_rofunc(b2, xt, yt, arr, aa, abdevt, ndata);
-        }
-        // Bisect to one hundredth of the standard error.
-        sigb = 0.01 * sigb;
-        while (std::fabs(b2 - b1) > sigb) {
-            bb = b1 + (b2 - b1) / 2.0;
-            if (bb == b1 || bb == b2)
-                break;
-            const double f = lib.STAT_rofunc(bb, xt, yt, arr, aa, abdevt, ndata);
-            if (f * f1 >= 0.0) {
-                f1 = f;
-                b1 = bb;
-            } else {
-                b2 = bb;
-            }
-        }
-    }
+    const LeastSquaresStart start = leastSquaresStart(x, y, ndata);
+    const BoundedArray<double>& xt = start.xt;
+    const BoundedArray<double>& yt = start.yt;
+    BoundedArray<double> arr(0, n);
+    double bb = bisectedSlope(lib, start, arr, ndata);
+    double aa = 0.0, abdevt = 0.0;
     // From there to the minimum exactly; the intercept is the median of
     // y - b x there, as for every slope.
     LadDescent descent(xt, yt, ndata, x, y);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "SumtrixLib/Sumtrix.hpp"
-#include "far_means.hpp"
+#include "accurate_sums.hpp"
 
 namespace SumtrixLib {
 
@@ -166,42 +166,20 @@ void Sumtrix::Rank_Pearson(const BoundedArray<double>& x, const BoundedArray<dou
     // assigns nothing, so the loops can stop there.
     const std::int32_t last = std::min(n, std::max(x.allocated() ? x.ubound() : 0, y.allocated() ? y.ubound() : 0));
 
-    // The means as the rest of the library forms them: sums compensated for
-    // the rounding of each addition, and the deviations taken from the mean
-    // itself (the rounded mean plus what its rounding left out). Far from
-    // zero (values near 1e9 that spread by a tenth) a plain sum of 100,000
-    // values moved the mean by some 1e-6, and r, with it, by more than the
-    // 1 - r^2 of a close model can bear. Each addition is a step: a value
-    // past its array adds nothing, and the mean is what was read over n.
-    CompensatedSum sumX, sumY;
-    for (std::int32_t i = 1; i <= last; ++i) {
-        ignoreErrors([&] { sumX.add(x(i)); });
-        ignoreErrors([&] { sumY.add(y(i)); });
-    }
-    double ax = sumX.value(), ay = sumY.value();
-    guardStep(ax, [&] { return checkedDiv(ax, dn); });
-    guardStep(ay, [&] { return checkedDiv(ay, dn); });
-    const auto residual = [&](const CompensatedSum& s, double mean) {
-        const double e = n > 0 ? s.meanResidual(mean, dn) : 0.0;
-        return std::isfinite(e) ? e : 0.0;
-    };
-    const double ex = residual(sumX, ax), ey = residual(sumY, ay);
-
-    CompensatedSum sumXX, sumYY, sumXY;
-    bool everyPair = last == n;
-    for (std::int32_t i = 1; i <= last; ++i) {
-        double dx = 0.0, dy = 0.0;
-        const bool hasX = guardStep(dx, [&] { return checkedSub(checkedSub(x(i), ax), ex); });
-        const bool hasY = guardStep(dy, [&] { return checkedSub(checkedSub(y(i), ay), ey); });
-        if (hasX)
-            ignoreErrors([&] { sumXX.add(checkedMul(dx, dx)); });
-        if (hasY)
-            ignoreErrors([&] { sumYY.add(checkedMul(dy, dy)); });
-        if (hasX && hasY)
-            ignoreErrors([&] { sumXY.add(checkedMul(dx, dy)); });
-        everyPair = everyPair && hasX && hasY;
-    }
-    const double sxx = sumXX.value(), syy = sumYY.value(), sxy = sumXY.value();
+    // The means and the sums of squares and products about them as the
+    // library's least-squares line forms them (formCentredSums): sums
+    // compensated for the rounding of each addition, and the deviations
+    // taken from the mean itself (the rounded mean plus what its rounding
+    // left out). Far from zero (values near 1e9 that spread by a tenth) a
+    // plain sum of 100,000 values moved the mean by some 1e-6, and r, with
+    // it, by more than the 1 - r^2 of a close model can bear. Each addition
+    // is a step: a value past its array adds nothing, and the mean is what
+    // was read over n.
+    const FormedSums formed = formCentredSums(
+        dn, last, [&](std::int64_t i) { return x(static_cast<std::int32_t>(i)); },
+        [&](std::int64_t i) { return y(static_cast<std::int32_t>(i)); });
+    const CentredSums& sums = formed.sums;
+    const double sxx = sums.Sxx, syy = sums.Syy, sxy = sums.Sxy;
     const bool hasR = guardStep(r, [&] { return checkedDiv(sxy, checkedSqrt(checkedMul(sxx, syy))); });
 
     // 1 - r^2 from the fit itself: the sum of squares about the
@@ -213,9 +191,9 @@ void Sumtrix::Rank_Pearson(const BoundedArray<double>& x, const BoundedArray<dou
     // the line has a scatter; otherwise (a perfect correlation, a column
     // without spread) t and z come from r, with TINY keeping them finite.
     double oneMinusR2 = 0.0;
-    if (hasR && everyPair)
+    if (hasR && last == n && formed.complete())
         guardStep(oneMinusR2, [&] {
-            const LeastSquaresLine line = leastSquaresLine(x, y, 1, n);
+            const LeastSquaresLine line = leastSquaresLine(sums, x.elements(1, n), y.elements(1, n));
             CompensatedSum sumEE;
             for (std::int32_t i = 1; i <= n; ++i) {
                 const double e = line.residual(x(i), y(i));

@@ -27,7 +27,9 @@
 
 #include "SumtrixLib/Rounding.hpp"
 #include "SumtrixLib/Sumtrix.hpp"
+#include "accurate_sums.hpp"
 #include "fault_watch.hpp"
+#include "rounding_bounds.hpp"
 #include "step_paths.hpp"
 
 namespace SumtrixLib {

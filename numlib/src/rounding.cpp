@@ -1,14 +1,52 @@
-// The shortest decimals within an interval: the values a user most likely
+// The rounding of values as read and of quantities formed from them, and
+// the shortest decimals within an interval: the values a user most likely
 // typed, among those that rounding cannot tell apart.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <numeric>
 
 #include "SumtrixLib/Rounding.hpp"
+#include "rounding_bounds.hpp"
 
 namespace SumtrixLib {
+
+double roundingOf(double terms)
+{
+    return RoundingsOfAFewSteps * UnitRoundoff * terms;
+}
+
+bool zeroWithinRounding(double value, double terms)
+{
+    return std::fabs(value) <= roundingOf(terms);
+}
+
+RoundingInterval commonDifference(std::int64_t n, const BoundedArray<double>& x, const BoundedArray<double>& y,
+                                  int power)
+{
+    const auto at = [](const BoundedArray<double>& v, std::int64_t i) { return v(static_cast<std::int32_t>(i)); };
+    return valuesWithin(
+        n, [&](std::int64_t i) { return at(x, i) - at(y, i); },
+        [&](std::int64_t i) { return differenceRounding(at(x, i), at(y, i), power); });
+}
+
+RoundingInterval columnInterval(const BoundedArray<double>& v, std::int64_t n, int power)
+{
+    const auto at = [&v](std::int64_t i) { return v(static_cast<std::int32_t>(i)); };
+    return valuesWithin(n, at, [&](std::int64_t i) { return readingOf(at(i), power); });
+}
+
+double RoundedPoints::xRounding(std::size_t k) const
+{
+    return ex.empty() ? readingOf(x[k], power) : ex[k];
+}
+
+double RoundedPoints::yRounding(std::size_t k) const
+{
+    return ey.empty() ? readingOf(y[k], power) : ey[k];
+}
 
 namespace {
 

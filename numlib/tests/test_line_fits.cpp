@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "SumtrixLib/Rounding.hpp"
 #include "SumtrixLib/Sumtrix.hpp"
 #include "test_support.hpp"
 #include "reference/line_fits_cases.hpp"
@@ -133,6 +134,47 @@ TEST(Reg_FitXYPerpendicular, AgainstTotalLeastSquaresInR)
         EXPECT_EQ(residue(0), -5.0);
         EXPECT_EQ(siga, 11.0);
         EXPECT_EQ(sigb, 12.0);
+    }
+}
+
+// The orthogonal line of typed lines far from zero with small slopes, and
+// of controls: the fourth of the six symmetrical lines in exact arithmetic
+// on the doubles as read (tools/oracles/symmetric_lines.py), within half a
+// unit of the last digit the report prints of an intercept, and a slope
+// within that over |mean X|. Of the two roots of its quadratic the one
+// whose terms cancel (by ten digits at a slope near 1e-3) must be formed
+// from the other. Its intercept is ybar - b xbar of a slope rounded to a
+// double, which carries |xbar| times that slope's rounding (8 u |b|, the
+// bound of forming a slope): beside a point at 1e13 that is more than the
+// printed digits.
+TEST(Reg_FitXYPerpendicular, SmallSlopesFarFromZeroAsExactArithmetic)
+{
+    struct ExactCase {
+        const char* name;
+        std::vector<double> x, y;
+        double slope[6];
+        double intercept[6];
+        double slopeTolerance[6];
+        double interceptTolerance[6];
+    };
+    const ExactCase cases[] = {
+#include "reference/symmetric_lines_cases.inc"
+    };
+    constexpr int Orthogonal = 3;
+    Sumtrix s;
+    for (const ExactCase& c : cases) {
+        const std::int32_t n = countOf(c.x);
+        BoundedArray<double> residue(0, n);
+        double a = 0.0, b = 0.0, r = 0.0;
+        s.Reg_FitXYPerpendicular(arrayFrom(c.x), arrayFrom(c.y), n, a, b, 0.0, 0.0, residue, r);
+        double meanX = 0.0;
+        for (double v : c.x)
+            meanX += v / n;
+        const double slopeRounding = 8.0 * std::numeric_limits<double>::epsilon() / 2 * std::fabs(b);
+        EXPECT_NEAR(b, c.slope[Orthogonal], c.slopeTolerance[Orthogonal]) << c.name;
+        EXPECT_NEAR(a, c.intercept[Orthogonal],
+                    std::max(c.interceptTolerance[Orthogonal], std::fabs(meanX) * slopeRounding))
+            << c.name;
     }
 }
 
@@ -331,6 +373,52 @@ TEST(Reg_FitXY, Failures)
               }),
               ErrSubscript);
     EXPECT_EQ(mwt, 1);
+}
+
+// The run reads the line that the judgement of its points formed
+// (LineWithinRounding::leastSquares) rather than forming it again: the
+// unweighted fit on that line is Reg_FitXY's, bit for bit, failures too
+// (two points: chi2 / (n - 2) is 0 / 0), and so is the line formed from
+// the sums (leastSquaresLine) wherever the points were not scaled.
+TEST(Reg_FitXY, OnTheLineFormedOnce)
+{
+    Sumtrix s;
+    struct Case {
+        const char* what;
+        std::vector<double> x, y;
+        int error;
+    };
+    const Case cases[] = {
+        {"worked example", LineFitsReference::cases.front().x, LineFitsReference::cases.front().y, 0},
+        {"far from zero, small slope", {3049519860, 3602499549, 4155479238, 4708458927, 5261438616},
+         {3049562.280, 3602541.969, 4155521.661, 4708501.347, 5261481.036}, 0},
+        {"two points", {0.0, 1.0}, {0.0, 1.0}, ErrOverflow},
+    };
+    for (const Case& c : cases) {
+        const std::int32_t n = countOf(c.x);
+        const BoundedArray<double> x = arrayFrom(c.x), y = arrayFrom(c.y);
+        const LineWithinRounding judged = lineWithinRounding(x, y, n);
+        ASSERT_TRUE(judged.leastSquares.has_value()) << c.what;
+        const LeastSquaresLine formed = leastSquaresLine(x, y, 1, n);
+        EXPECT_EQ(judged.leastSquares->slope(), formed.slope()) << c.what;
+        EXPECT_EQ(judged.leastSquares->intercept(), formed.intercept()) << c.what;
+        FitResult direct, onLine;
+        EXPECT_EQ(errorOf([&] {
+                      s.Reg_FitXY(x, y, n, BoundedArray<double>(), 0, direct.a, direct.b, direct.siga, direct.sigb,
+                                  direct.chi2, direct.Q);
+                  }),
+                  c.error)
+            << c.what;
+        EXPECT_EQ(errorOf([&] {
+                      fitXYOnLine(s, *judged.leastSquares, x, y, n, onLine.a, onLine.b, onLine.siga, onLine.sigb,
+                                  onLine.chi2, onLine.Q);
+                  }),
+                  c.error)
+            << c.what;
+        EXPECT_EQ(onLine, direct) << c.what;
+    }
+    // Points scaled for their sums (near 1e200) leave no line to read.
+    EXPECT_FALSE(lineWithinRounding(arrayFrom({1e200, 2e200, 3e200}), arrayFrom({1, 2, 4}), 3).leastSquares);
 }
 
 TEST(LeastSquaresLine, ResidualsOfTheExactLine)

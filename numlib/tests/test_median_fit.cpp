@@ -13,6 +13,7 @@
 #include "SumtrixLib/Rounding.hpp"
 #include "SumtrixLib/Sumtrix.hpp"
 #include "reference/median_line_points_cases.hpp"
+#include "rounding_bounds.hpp"
 #include "step_paths.hpp"
 #include "test_support.hpp"
 

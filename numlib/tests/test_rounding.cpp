@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "SumtrixLib/Rounding.hpp"
+#include "rounding_bounds.hpp"
 #include "test_support.hpp"
 
 using namespace SumtrixLib;
@@ -269,8 +270,7 @@ TEST(Rounding, ScatterBeyondTheRoundingOfTheValuesIsNoLine)
         EXPECT_EQ(line.exact, c.exact) << c.what;
         EXPECT_FALSE(line.vertical) << c.what;
     }
-    const RoundingInterval d = commonDifference(
-        6, [&](std::int64_t i) { return fifteenX[i - 1]; }, [&](std::int64_t i) { return fifteenY[i - 1]; });
+    const RoundingInterval d = commonDifference(6, base1(fifteenX), base1(fifteenY));
     EXPECT_TRUE(d.empty());
     EXPECT_FALSE(oneValueWithinRounding(base1(fifteenX), 6));
 }
@@ -295,8 +295,7 @@ TEST(Rounding, TheEndsOfTheDoubleRange)
         }
         EXPECT_TRUE(lineOf(x, x).allowsSlope(1)) << scale;
         EXPECT_TRUE(lineOf(x, x).allowsIntercept(0)) << scale;
-        const RoundingInterval same = commonDifference(
-            5, [&](std::int64_t i) { return x[i - 1]; }, [&](std::int64_t i) { return x[i - 1]; });
+        const RoundingInterval same = commonDifference(5, base1(x), base1(x));
         EXPECT_TRUE(same.holds(0)) << scale;
         EXPECT_TRUE(oneValueWithinRounding(base1(std::vector<double>(5, 1.7 * scale)), 5)) << scale;
         EXPECT_FALSE(oneValueWithinRounding(base1(x), 5)) << scale;
@@ -304,9 +303,7 @@ TEST(Rounding, TheEndsOfTheDoubleRange)
     // The largest doubles: X = Y at -max, 0 and max have no bias at all.
     const double big = std::numeric_limits<double>::max();
     const std::vector<double> ends = {-big, 0.0, big};
-    EXPECT_TRUE(commonDifference(
-                    3, [&](std::int64_t i) { return ends[i - 1]; }, [&](std::int64_t i) { return ends[i - 1]; })
-                    .holds(0));
+    EXPECT_TRUE(commonDifference(3, base1(ends), base1(ends)).holds(0));
     EXPECT_TRUE(lineOf(ends, ends).exact);
 }
 

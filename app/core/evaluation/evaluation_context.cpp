@@ -102,9 +102,7 @@ ZeroSpreads zeroSpreads(const EvaluationData& data)
     z.xValues = SumtrixLib::columnInterval(X, n, power);
     z.X = !z.xValues.empty();
     z.Y = SumtrixLib::oneValueWithinRounding(Y, n, power);
-    const auto x = [&X](std::int64_t i) { return X(static_cast<std::int32_t>(i)); };
-    const auto y = [&Y](std::int64_t i) { return Y(static_cast<std::int32_t>(i)); };
-    z.differences = SumtrixLib::commonDifference(n, x, y, power);
+    z.differences = SumtrixLib::commonDifference(n, X, Y, power);
     z.line = SumtrixLib::lineWithinRounding(X, Y, n, power);
     return z;
 }

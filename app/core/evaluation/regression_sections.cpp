@@ -42,10 +42,17 @@ void fitByMethod(SumtrixLib::Sumtrix& lib, const EvaluationData& data, Regressio
     switch (method) {
     case RegressionMethod::LeastSquares: {
         // Predictions without spread have no line of Y on X (Sxx is 0).
+        // The line is the one the judgement of the points formed (zero.line),
+        // where it formed it of these points.
         if (zero.X)
             res.a = res.b = res.siga = res.sigb = res.chi2 = NotComputed;
         else
             libraryStep({&res.a, &res.b, &res.siga, &res.sigb, &res.chi2, &res.Q}, [&] {
+                if (zero.line.leastSquares) {
+                    SumtrixLib::fitXYOnLine(lib, *zero.line.leastSquares, X, Y, n, res.a, res.b, res.siga, res.sigb,
+                                            res.chi2, res.Q);
+                    return;
+                }
                 std::int32_t mwt = 0;
                 lib.Reg_FitXY(X, Y, n, SDX, mwt, res.a, res.b, res.siga, res.sigb, res.chi2, res.Q);
             });
@@ -252,7 +259,9 @@ RegressionStep computeRegression(SumtrixLib::Sumtrix& lib, const EvaluationData&
     res.residualLine = {res.a, res.b, m.VarX, m.MeanX, m.MeanY, false, std::move(through), std::nullopt};
     ResidualLine& line = res.residualLine;
     if (method == RegressionMethod::LeastSquares && !zero.line.exact && allComputed({res.a, res.b}))
-        ::step([&] { line.exactly = SumtrixLib::leastSquaresLine(X, Y, 1, n); });
+        ::step([&] {
+            line.exactly = zero.line.leastSquares ? *zero.line.leastSquares : SumtrixLib::leastSquaresLine(X, Y, 1, n);
+        });
     line.stands = allComputed({res.a, res.b, m.VarX, m.MeanX, m.MeanY}) && libraryStep({&res.MSE}, [&] {
                       SumtrixLib::residueFit(res.a, res.b, X, Y, m.VarX, m.MeanX, n, res.MSE, Pred, Residue,
                                              line.through, line.exactLine());

@@ -3,18 +3,19 @@
 // the one place where the library forms them, for data far from zero,
 // where plain sums lose the digits of the data's spread.
 //
-// - CompensatedSum: Neumaier's sum, within about 2 u of the exact sum of
-//   its terms however many there are (u the unit roundoff).
 // - AccurateMean: a mean as a double and what its rounding left out.
+// - CentredSums: the means of x and y and the sums of squares and products
+//   of the deviations from them, each a compensated sum (Neumaier's, within
+//   about 2 u of the exact sum of its terms however many there are; u the
+//   unit roundoff).
 // - LeastSquaresLine: the unweighted least-squares line of y on x through
-//   those means, with its sums of squares and products about them and its
-//   slope to more than a double's digits.
-#include <cmath>
+//   those means, with its slope to more than a double's digits.
+// The sums are formed in one place (accurate_line.cpp); every method that
+// needs them reads them from there.
 #include <cstdint>
 #include <span>
 
 #include "SumtrixLib/BoundedArray.hpp"
-#include "SumtrixLib/Runtime.hpp"
 
 namespace SumtrixLib {
 
@@ -27,53 +28,28 @@ struct AccurateMean {
     double deviation(double v) const { return (v - value) - rest; }
 };
 
-// Neumaier's compensated sum. The plain sum is checked as every sum of the
-// library is: an addition beyond the double range fails and adds nothing.
-class CompensatedSum {
-public:
-    void add(double v) { addAs(v, checkedAdd(m_sum, v)); }
-    // add(v) where the caller has formed t = sum + v itself (a sum that
-    // notes an overflow instead of raising it).
-    void addAs(double v, double t)
-    {
-        m_correction += std::fabs(m_sum) >= std::fabs(v) ? (m_sum - t) + v : (v - t) + m_sum;
-        m_sum = t;
-    }
-    double value() const { return m_sum + m_correction; }
-    // The plain sum.
-    double sum() const { return m_sum; }
-    // The sum over n rounded to a double is `mean`; what that rounding left
-    // out, (sum - n mean) / n, formed exactly up to its own last bit: mean +
-    // meanResidual(mean, n) is the mean to about u^2.
-    double meanResidual(double mean, double n) const { return (std::fma(-mean, n, m_sum) + m_correction) / n; }
-    // The mean of n terms.
-    AccurateMean mean(double n) const
-    {
-        const double m = value() / n;
-        return {m, meanResidual(m, n)};
-    }
-
-private:
-    double m_sum = 0.0, m_correction = 0.0;
+// The means of points (x, y) and the sums of the squares and products of
+// their deviations from them: Sxx = sum dx^2, Sxy = sum dx dy, Syy =
+// sum dy^2, each deviation formed about the accurate mean.
+struct CentredSums {
+    AccurateMean mx, my;
+    double Sxx = 0, Sxy = 0, Syy = 0;
+    // The deviations from the means.
+    double dx(double x) const { return mx.deviation(x); }
+    double dy(double y) const { return my.deviation(y); }
 };
 
 // The unweighted least-squares line of y on x to more than a double's
 // digits: it passes through the means of x and y (AccurateMean), with the
 // slope b + bRest, bRest the least-squares correction of the rounded slope
-// (sum e dx / Sxx of its residuals e). Sxx, Sxy and Syy are the sums of
-// the deviations from the means (compensated sums). Residuals formed from
+// (sum e dx / Sxx of its residuals e). Residuals formed from
 // it keep their digits where y - (a + b x), with a and b rounded to
 // doubles, carries their rounding: a steep line far from zero, whose
 // intercept near 1e14 is a double only to 0.008, or a point far from the
 // others, which turns the rounded slope by a unit of 1e-16 about means
 // 1e12 away from the near points.
-struct LeastSquaresLine {
-    AccurateMean mx, my;
-    double Sxx = 0, Sxy = 0, Syy = 0;
+struct LeastSquaresLine : CentredSums {
     double b = 0, bRest = 0;
-    // The deviations from the means.
-    double dx(double x) const { return mx.deviation(x); }
-    double dy(double y) const { return my.deviation(y); }
     // y - (a + b x) of the exact line, to about a unit of its last place.
     double residual(double x, double y) const;
     // The intercept and the slope rounded to doubles.

@@ -9,7 +9,7 @@
 //
 // The rule. Every value that was read or typed is the double nearest to
 // its decimal, within u |value| of it (u = eps / 2, the unit roundoff):
-// that is the value's own rounding, readingOf(). Every addition,
+// that is the value's own rounding, its reading. Every addition,
 // subtraction or product adds at most u times the magnitude of its result.
 // A quantity formed from such values in up to three steps (a difference
 // x - y, a residual y - a - b x of a given line, a ratio) is therefore
@@ -46,72 +46,34 @@
 // values themselves are finite; a value that is not finite (a difference
 // beyond the double range) is no evidence of a zero spread. Below the
 // normal range a value as read is within half the smallest subnormal of its
-// decimal, which readingOf() does not undercut. The line of y on x is
+// decimal, which its reading does not undercut. The line of y on x is
 // judged on the data scaled by powers of two (exact) where their sums of
 // squares would leave the double range.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <numeric>
+#include <optional>
 #include <span>
-#include <utility>
 #include <vector>
 
+#include "SumtrixLib/AccurateLine.hpp"
 #include "SumtrixLib/BoundedArray.hpp"
-#include "SumtrixLib/PowerOfTwoScale.hpp"
-#include "SumtrixLib/Runtime.hpp"
+#include "SumtrixLib/TestResult.hpp"
 
 namespace SumtrixLib {
 
 // The unit roundoff u: half the distance from 1 to the next double.
 inline constexpr double UnitRoundoff = std::numeric_limits<double>::epsilon() / 2;
 
-// The rounding of a value as read: the most the nearest double can be off
-// its decimal, u |v|, and no less than the spacing of the subnormals (the
-// half of it that rounding to nearest leaves is no double).
-//
-// Values given times 2^power (an exact scaling, see sumScaleFor) keep the
-// floor of the values as read: the spacing of the subnormals times 2^power.
-inline double readingOf(double v, int power = 0)
-{
-    return std::max(UnitRoundoff * std::fabs(v), std::ldexp(std::numeric_limits<double>::denorm_min(), power));
-}
-
-// How many roundings a quantity formed in up to three steps from values
-// as read carries, each of at most u times the sum of the magnitudes of
-// its terms: one for the values as read and one for each step.
-inline constexpr double RoundingsOfAFewSteps = 4;
-
 // 4 u T: the most that rounding leaves of a quantity that is 0 in exact
 // arithmetic, formed in up to three steps from values as read whose
 // magnitudes add up to T.
-inline double roundingOf(double terms)
-{
-    return RoundingsOfAFewSteps * UnitRoundoff * terms;
-}
+double roundingOf(double terms);
 
 // Whether `value`, formed from terms whose magnitudes add up to `terms`, is
 // zero within rounding.
-inline bool zeroWithinRounding(double value, double terms)
-{
-    return std::fabs(value) <= roundingOf(terms);
-}
-
-// How far the rounding of a point (x, y) as read can have moved it off a
-// line of slope b.
-inline double readingOffLine(double x, double y, double b)
-{
-    return readingOf(y) + std::fabs(b) * readingOf(x);
-}
-
-// The rounding of x - y formed from x and y as read: theirs and the
-// subtraction's, each bounded on its own so that the sum cannot overflow
-// while x and y are finite.
-inline double differenceRounding(double x, double y, int power = 0)
-{
-    return readingOf(x, power) + readingOf(y, power) + UnitRoundoff * std::fabs(x - y);
-}
+bool zeroWithinRounding(double value, double terms);
 
 // The numbers within rounding of every value of a set: [low, high], empty
 // when there is none (the values are not one value within rounding).
@@ -157,22 +119,15 @@ RoundingInterval commonValue(std::int64_t n, Value value, Terms terms)
     return valuesWithin(n, value, [&](std::int64_t i) { return roundingOf(terms(i)); });
 }
 
-// The differences x(i) - y(i) of two columns as read (times 2^power).
-template <class X, class Y>
-RoundingInterval commonDifference(std::int64_t n, X x, Y y, int power = 0)
-{
-    return valuesWithin(
-        n, [&](std::int64_t i) { return x(i) - y(i); },
-        [&](std::int64_t i) { return differenceRounding(x(i), y(i), power); });
-}
+// The differences x(i) - y(i), i = 1..n, of two columns as read (times
+// 2^power), each within the rounding of x(i) and y(i) and of the
+// subtraction.
+RoundingInterval commonDifference(std::int64_t n, const BoundedArray<double>& x, const BoundedArray<double>& y,
+                                  int power = 0);
 
 // The values v(1..n) as read (a column of data, times 2^power): the numbers
 // within rounding of each.
-inline RoundingInterval columnInterval(const BoundedArray<double>& v, std::int64_t n, int power = 0)
-{
-    const auto at = [&v](std::int64_t i) { return v(static_cast<std::int32_t>(i)); };
-    return valuesWithin(n, at, [&](std::int64_t i) { return readingOf(at(i), power); });
-}
+RoundingInterval columnInterval(const BoundedArray<double>& v, std::int64_t n, int power = 0);
 
 // Whether they are one value within their rounding: equal values always
 // are.
@@ -181,19 +136,11 @@ inline bool oneValueWithinRounding(const BoundedArray<double>& v, std::int64_t n
     return !columnInterval(v, n, power).empty();
 }
 
-// The decimals in [low, high] with the fewest significant digits, at most
-// `most` of them: 0 first when the interval holds it (the shortest decimal
-// of all), then those of one significant digit, of two, ... up to
-// MaxDecimalDigits; of one length those nearest the middle of the interval
-// first. Each is the double nearest its decimal, as a value typed with
-// those digits is read. Empty when the interval is empty or not finite, or
-// holds no decimal of up to MaxDecimalDigits digits.
-inline constexpr int MaxDecimalDigits = 15;
-struct ShortDecimal {
-    double value;
-    double unit;   // 10^k, the unit of its last digit (infinite for 0)
-};
-std::vector<ShortDecimal> shortDecimalsWithin(double low, double high, std::size_t most);
+// The decimal of the fewest significant digits in [low, high] (0 first
+// when the interval holds it, then those of one significant digit, of two,
+// ... up to fifteen; of one length the one nearest the middle of the
+// interval), as the double nearest it, as a value typed with those digits
+// is read.
 // The first of them: NaN when there is none.
 double shortestDecimalWithin(double low, double high);
 
@@ -241,6 +188,10 @@ struct LineWithinRounding {
     double leastSquaresSlope = std::numeric_limits<double>::quiet_NaN();
     double leastSquaresSlopeRounding = std::numeric_limits<double>::quiet_NaN();
     double meanX = std::numeric_limits<double>::quiet_NaN();
+    // That line itself, where it was formed of the points as given (not
+    // scaled for their sums): a caller reads it rather than forming it
+    // again.
+    std::optional<LeastSquaresLine> leastSquares;
     // On an exact line: the line, the slopes within rounding (the one
     // decimal slope, or slopes near b within leastSquaresSlopeRounding) and
     // the intercepts within rounding of every point for that slope.
@@ -286,8 +237,9 @@ struct LineWithinRounding {
 // The points a line is judged on: (x[k], y[k]), k = 0..n-1, each
 // coordinate within its rounding of its exact value. Coordinates read as
 // data (times 2^power, an exact scaling: see sumScaleFor) have the rounding
-// of values as read, readingOf(v, power); coordinates formed from such
-// values (a difference of two columns) give theirs in ex and ey. The
+// of values as read, u |v| (no less than the subnormals' spacing times
+// 2^power); coordinates formed from such values (a difference of two
+// columns) give theirs in ex and ey. The
 // decimals of the line are those of the values as read: values times
 // 2^power are brought back to them before their digits are counted.
 struct RoundedPoints {
@@ -296,8 +248,8 @@ struct RoundedPoints {
     int power = 0;
 
     std::size_t size() const { return std::min(x.size(), y.size()); }
-    double xRounding(std::size_t k) const { return ex.empty() ? readingOf(x[k], power) : ex[k]; }
-    double yRounding(std::size_t k) const { return ey.empty() ? readingOf(y[k], power) : ey[k]; }
+    double xRounding(std::size_t k) const;
+    double yRounding(std::size_t k) const;
 };
 
 // The line of the points.
@@ -315,12 +267,6 @@ inline LineWithinRounding lineWithinRounding(const BoundedArray<double>& x, cons
 // (times 2^power): the ex or ey of points whose coordinates are such
 // differences.
 std::vector<double> differenceRoundings(std::span<const double> a, std::span<const double> b, int power = 0);
-
-// A test statistic and its P value; NaN where there is none.
-struct TestResult {
-    double statistic = std::numeric_limits<double>::quiet_NaN();
-    double P = std::numeric_limits<double>::quiet_NaN();
-};
 
 // The outcome of a test whose spread is zero within rounding: the data
 // decide it. A difference (of a mean from the value tested, of an

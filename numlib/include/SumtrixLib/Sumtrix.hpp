@@ -819,6 +819,14 @@ void medianFitThroughPoints(Sumtrix& lib, const BoundedArray<double>& x, const B
                             std::int32_t ndata, double& a, double& b, double& abdev, double& chisq,
                             std::vector<std::int32_t>& onLine);
 
+// Reg_FitXY without weights (mwt = 0) of y(1..ndata) on x(1..ndata) whose
+// least-squares line (leastSquaresLine of the same points) the caller has
+// formed already: the same results and failures, the line read, not
+// formed again.
+void fitXYOnLine(Sumtrix& lib, const LeastSquaresLine& line, const BoundedArray<double>& XArray,
+                 const BoundedArray<double>& YArray, std::int32_t ndata, double& a, double& b, double& siga,
+                 double& sigb, double& chi2, double& Q);
+
 // A line whose residues residueThroughPoints forms, y = b0 + b1 x, with
 // the variance and mean of x and the mean of y that STAT_Residue takes.
 // It passes through the points onLine (indices 1..n, in any order), such
@@ -841,6 +849,8 @@ struct ResidueDiagnostics {
 
     // Every array 0..n (none below 0), unwritten.
     explicit ResidueDiagnostics(std::int32_t n = 0);
+
+private:
     // The arrays in the order of STAT_Residue's parameters.
     std::array<BoundedArray<double>*, 13> arrays();
 };
