@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "SumtrixLib/AccurateLine.hpp"
+#include "accurate_sums.hpp"
 
 namespace SumtrixLib {
 
