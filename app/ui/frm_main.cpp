@@ -280,6 +280,18 @@ void frmMain::showStatusInfo(const QString& text)
     Label16->show();
 }
 
+void frmMain::showProgress(const QString& text)
+{
+    TimerInfo->stop();
+    Label16->setText(text);
+    Label16->setVisible(!text.isEmpty());
+    // The status line takes its place in the row now, not when the event
+    // loop turns again.
+    if (QLayout* layout = centralWidget()->layout())
+        layout->activate();
+    repaint();
+}
+
 void frmMain::TimerInfo_Timer()
 {
     const ProgramState& state = programState();
