@@ -36,7 +36,10 @@ protected:
             if (widget->isWindow() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::Desktop)
                 if (QWindow* window = widget->windowHandle()) {
                     m_shown.erase(std::remove_if(m_shown.begin(), m_shown.end(),
-                                                 [](const Shown& s) { return s.window.isNull() || s.widget.isNull(); }),
+                                                 [window](const Shown& s) {
+                                                     return s.window.isNull() || s.widget.isNull()
+                                                            || s.window.data() == window;
+                                                 }),
                                   m_shown.end());
                     m_shown.push_back({window, widget});
                 }
@@ -74,7 +77,11 @@ void bringOnScreen(QWidget* window)
     if (!window || !window->isWindow() || !window->isVisible() || window->isMinimized() || window->isMaximized()
         || window->isFullScreen())
         return;
-    QRect frame = window->frameGeometry();
+    // The native window's place: the widget learns of a move by the window
+    // manager only when the event loop turns again.
+    QWindow* const native = window->windowHandle();
+    QRect frame = native ? native->frameGeometry() : window->frameGeometry();
+    const QSize size = native ? native->geometry().size() : window->size();
     const QScreen* screen = QGuiApplication::screenAt(frame.center());
     if (!screen)
         screen = window->screen();
@@ -85,9 +92,8 @@ void bringOnScreen(QWidget* window)
         return;
     // The frame's edges (caption, borders) come on top of the window's own
     // size.
-    const QSize edges = frame.size() - window->size();
+    const QSize edges = frame.size() - size;
     const QSize room = area.size() - edges;
-    const QSize size = window->size();
     const QSize fitting(std::max(window->minimumWidth(), std::min(size.width(), room.width())),
                         std::max(window->minimumHeight(), std::min(size.height(), room.height())));
     if (fitting != size) {
@@ -95,7 +101,13 @@ void bringOnScreen(QWidget* window)
         frame.setSize(fitting + edges);
     }
     const QPoint corner = placeInside(frame, area);
-    if (corner != frame.topLeft())
+    if (corner == frame.topLeft())
+        return;
+    // Through the native window, whose place is the current one: the
+    // widget would take a move to where it believes itself for no move.
+    if (native)
+        native->setFramePosition(corner);
+    else
         window->move(corner);
 }
 
