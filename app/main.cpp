@@ -15,6 +15,7 @@
 #include "platform/file_size_signal.hpp"
 #include "platform/freed_memory.hpp"
 #include "platform/message_sinks.hpp"
+#include "platform/on_screen.hpp"
 #include "platform/qt_platform_services.hpp"
 #include "platform/runtime_folder.hpp"
 #include "platform/single_instance.hpp"
@@ -85,6 +86,8 @@ int main(int argc, char* argv[])
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
         g_qtMessages = qInstallMessageHandler(quietOffscreen);
     returnFreedMemoryAfterWindows(app);
+    // No window of the program is left reaching beyond the screen.
+    keepWindowsOnScreen(app);
 
     // The library's messages become the program's message boxes (and so go
     // to stderr while a command line runs).

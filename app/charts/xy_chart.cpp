@@ -1,8 +1,8 @@
 #include "charts/xy_chart.hpp"
 
+#include <algorithm>
+
 #include "SumtrixLib/Runtime.hpp"
-#include "SumtrixLib/Sumtrix.hpp"
-#include "core/sumtrix_instance.hpp"
 
 namespace {
 
@@ -74,24 +74,18 @@ void fillXYChart(ChartModel& chart, const XYPlot& plot)
 
 void applyCommonScale(ChartModel& chart)
 {
-    SumtrixLib::Sumtrix& lib = sumtrix();
     const ChartValueScale x = chart.effectiveScale(0);
     const ChartValueScale y = chart.effectiveScale(1);
-    ChartValueScale common;
+    // The automatic scale of the span of both: its ticks are round on both
+    // axes, where the two scales' own divisions laid over the joint span
+    // would not be (0 to 10 in three steps).
+    ChartValueScale common = automaticScale(std::min(x.Minimum, y.Minimum), std::max(x.Maximum, y.Maximum),
+                                            chart.Axis(0).wholeNumbers && chart.Axis(1).wholeNumbers);
     common.Auto = false;
-    common.Minimum = lib.Min(x.Minimum, y.Minimum);
-    common.Maximum = lib.Max(x.Maximum, y.Maximum);
-    common.MajorDivision = static_cast<int>(lib.Max(x.MajorDivision, y.MajorDivision));
-    common.MinorDivision = static_cast<int>(lib.Min(x.MinorDivision, y.MinorDivision));
     chart.setAutoScale(0, false);
     chart.setAutoScale(1, false);
-    for (int id = 0; id < 2; ++id) {
-        ChartValueScale& s = chart.Axis(id).ValueScale;
-        s.Minimum = common.Minimum;
-        s.Maximum = common.Maximum;
-        s.MinorDivision = common.MinorDivision;
-        s.MajorDivision = common.MajorDivision;
-    }
+    for (int id = 0; id < 2; ++id)
+        chart.Axis(id).ValueScale = common;
 }
 
 void styleXYSeries(ChartModel& chart, const XYPlot& plot, int series, bool withMarker)

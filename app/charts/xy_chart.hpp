@@ -13,9 +13,9 @@
 // fonts, and automatic scales.
 void fillXYChart(ChartModel& chart, const XYPlot& plot);
 
-// One scale for both axes, from their two automatic scales: the lower
-// minimum, the higher maximum, the larger major and the smaller minor
-// division count. Automatic scaling ends on both axes.
+// One scale for both axes: the automatic scale from the lower of their two
+// automatic minimums to the higher maximum, with round limits and a round
+// step. Automatic scaling ends on both axes.
 void applyCommonScale(ChartModel& chart);
 
 // Markers not automatic and the series' colour (parts `series` of

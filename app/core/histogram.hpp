@@ -1,9 +1,8 @@
 #pragma once
-// Histograms of the dataset: what the "Histo" command (frmMain::Command13_Click)
-// takes from the data sheet and the histogram panel, and what the histogram
-// builder (frmMain::CreateHistogramPlot) works out before it draws: the
-// normality footnote, the bins with their counts and the range text that the
-// chart window's "Range" button shows.
+// Histograms of the dataset: what the "Histo" command takes from the data
+// sheet and the histogram panel, and what is worked out from it before the
+// chart is drawn: the normality footnote, the bins with their counts and the
+// range text that the chart window's "Range" button shows.
 
 #include <QString>
 

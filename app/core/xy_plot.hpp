@@ -1,7 +1,7 @@
 #pragma once
-// XYPlot: everything the XY chart builder (frmMain::CreateXYPlot) draws from,
-// in the order of its parameters. Every scatter-type chart of the program is
-// described this way: the scatter and rank commands, and the evaluation
+// XYPlot: everything an XY chart is drawn from: its points, titles, fonts,
+// markers and colours, and whether both axes share one scale. Every
+// scatter-type chart of the program is described this way: the scatter and rank commands, and the evaluation
 // run's residual, deviation, normal, Bland-Altman and Kleijnen charts.
 //
 // The points matrix is read in pairs of columns, X first: chart series k

@@ -121,6 +121,10 @@ void applyContent(frmMain& window, DatasetContent&& content)
     // held once by the box, not also by the content for as long as it lives.
     QString notes = std::move(content.notes);
     content.notes = QString();
+    // Long notes take a moment: the window shows the new rows meanwhile
+    // and says what it is doing.
+    if (notes.size() >= NotesPage::LongLine)
+        window.showProgress(QStringLiteral("Placing the notes ..."));
     NotesPage::of(window)->setNotes(std::move(notes));
 }
 
@@ -142,10 +146,12 @@ bool LoadFile(frmMain& window, const QString& Filename, bool Confirm, bool Confi
     LoadResult result;
     {
         WaitCursor wait;
+        window.showProgress(QStringLiteral("Opening ") + KVECode::GetFileName(Filename) + QStringLiteral(" ..."));
         result = DatasetFile::LoadFile(Filename, window.text1(TextBox::RowCount)->text(), window.grid()->rows() - 1,
                                         window.datasetReading());
         if (result.ok())
             applyContent(window, std::move(*result.content));
+        window.showProgress(QString());
     }
     if (!result.ok()) {
         reportLoadError(result.error);
@@ -199,10 +205,13 @@ bool Command8_Click(frmMain& window)
         return true;
 
     // The file is read whole before anything changes: a refused file never
-    // becomes the current one, and the sheet it would replace stays.
+    // becomes the current one, and the sheet it would replace stays. The
+    // window repaints first (the dialog closed over it) and says what it
+    // is doing.
     LoadResult result;
     {
         WaitCursor wait;
+        window.showProgress(QStringLiteral("Opening ") + KVECode::GetFileName(file) + QStringLiteral(" ..."));
         result = DatasetFile::LoadFile(file, window.text1(TextBox::RowCount)->text(), window.grid()->rows() - 1,
                                         window.datasetReading());
     }
@@ -219,6 +228,7 @@ bool Command8_Click(frmMain& window)
         confirm(window, false, true, true, QString(), QStringLiteral("File loaded ..."));
         loaded = true;
     } else {
+        window.showProgress(QString());
         reportLoadError(result.error);
     }
     window.Command28_Click();

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 #include "core/program_state.hpp"
 #include "core/settings_store.hpp"
 #include "platform/platform_services.hpp"
+#include "platform/qt_platform_services.hpp"
 #include "ui/analysis_options_page.hpp"
 #include "ui/dataset_commands.hpp"
 #include "ui/graphics_options_page.hpp"
@@ -278,6 +280,28 @@ void frmMain::showStatusInfo(const QString& text)
     TimerInfo->start();
     Label16->setText(text);
     Label16->show();
+}
+
+void frmMain::showProgress(const QString& text)
+{
+    TimerInfo->stop();
+    Label16->setText(text);
+    Label16->setVisible(!text.isEmpty());
+    // The status line takes its place in the row now, not when the event
+    // loop turns again.
+    if (QLayout* layout = centralWidget()->layout())
+        layout->activate();
+    repaint();
+    if (text.isEmpty() || !isVisible() || nobodyCanSeeWindows())
+        return;
+    // A dialog that closed just before stays drawn over the window until
+    // the window manager has taken its frame away, which the window learns
+    // as it waits for events. A moment of waiting, for every event but the
+    // user's input, repaints what the dialog covered. The wait is a loop
+    // of its own, so that a command line handed over meanwhile waits too.
+    QEventLoop settle;
+    QTimer::singleShot(80, &settle, &QEventLoop::quit);
+    settle.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 void frmMain::TimerInfo_Timer()

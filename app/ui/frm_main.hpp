@@ -103,6 +103,11 @@ public:
     // The status line itself, for the run's step names (shown and hidden
     // by the run, without the timer).
     QLabel* statusLine() const { return Label16; }
+    // Says in the status line what a step that holds the window is doing,
+    // and paints the window with it at once: until the step ends nothing
+    // else repaints it, and a dialog just closed over it would stay drawn.
+    // An empty text hides the status line.
+    void showProgress(const QString& text);
     void TimerInfo_Timer();
 
     // ---- buttons and entry points of the neighbours (frm_main_commands.cpp)

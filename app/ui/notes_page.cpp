@@ -65,6 +65,7 @@ NotesPage::NotesPage(frmMain& window)
             connect(button, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
         }
     m_notes->setAcceptDrops(true);
+    m_notes->installEventFilter(this);
     m_notesViewport = m_notes->viewport();
     m_notesViewport->installEventFilter(this);
     resetLook();
@@ -114,8 +115,12 @@ void NotesPage::setNotes(QString text)
                 m_pieceEnd = QChar(mark);
                 break;
             }
+    QTextDocument* doc = m_notes->document();
     if (m_pieceEnd.isNull()) {
+        holdLayout();
         m_notes->setPlainText(text);
+        m_notes->moveCursor(QTextCursor::Start);
+        resumeLayout();
         return;
     }
     // The pieces, as setPlainText() would take the text: a long line is
@@ -160,8 +165,9 @@ void NotesPage::setNotes(QString text)
     // the start: the text lets go of what the box holds as it goes, so the
     // notes are held about once, not twice.
     constexpr qsizetype LetGoStep = qsizetype(1) << 23;
+    holdLayout();
     m_notes->clear();
-    QTextDocument* doc = m_notes->document();
+    holdLayout();
     const bool undo = doc->isUndoRedoEnabled();
     doc->setUndoRedoEnabled(false);
     QTextCursor cursor(doc);
@@ -181,7 +187,32 @@ void NotesPage::setNotes(QString text)
     cursor.endEditBlock();
     doc->setUndoRedoEnabled(undo);
     doc->setModified(false);
+    // The box's cursor went along with the text to its end; left there it
+    // would have the box lay out everything up to it at once.
     m_notes->moveCursor(QTextCursor::Start);
+    resumeLayout();
+}
+
+void NotesPage::holdLayout()
+{
+    QTextDocument* doc = m_notes->document();
+    if (!m_layoutHeld) {
+        m_heldPageSize = doc->pageSize();
+        m_layoutHeld = true;
+    }
+    if (!doc->pageSize().isNull())
+        doc->setPageSize(QSizeF(0, 0));
+}
+
+void NotesPage::resumeLayout()
+{
+    if (!m_layoutHeld || !m_notes->isVisible())
+        return;
+    m_layoutHeld = false;
+    // The box may have taken a width of its own meanwhile (resized).
+    QTextDocument* doc = m_notes->document();
+    if (doc->pageSize().isNull() && !m_heldPageSize.isNull())
+        doc->setPageSize(m_heldPageSize);
 }
 
 QString NotesPage::notesText() const
@@ -342,6 +373,8 @@ void NotesPage::Notes_OLEDragDrop(const QStringList& files)
 
 bool NotesPage::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_notes && event->type() == QEvent::Show)
+        resumeLayout();
     if (watched == m_notesViewport
         && filterFileDrop(
             event, [this](const QStringList& files, Qt::DropActions) { return Notes_OLEDragOver(files); },

@@ -5,6 +5,7 @@
 // box. The window builds the controls; this object gives them their work.
 
 #include <QObject>
+#include <QSizeF>
 #include <QStringList>
 
 class QCheckBox;
@@ -58,6 +59,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The box lays out its text for its width; without one (a page size of
+    // 0 x 0, as before the box is first shown) it lays out nothing, and
+    // once it has one again it lays out what is in view first and the rest
+    // in steps while the program waits for input, as at its first showing.
+    // Text put into a box that has a width would be laid out whole at once,
+    // before the window could repaint. holdLayout() takes the width away;
+    // resumeLayout() gives it back, or, while the box is not shown, when
+    // it is shown, so that hidden notes cost no layout at all.
+    void holdLayout();
+    void resumeLayout();
     QString startFolder() const;
     QString chooseTextFile(bool save, const QString& title);
     // The text of a file, each line followed by a line break.
@@ -72,6 +83,9 @@ private:
     QObject* m_notesViewport = nullptr;
     // The character that ends the pieces of long lines (null: none).
     QChar m_pieceEnd;
+    // The box's page size while its layout is held (see holdLayout).
+    QSizeF m_heldPageSize;
+    bool m_layoutHeld = false;
     QCheckBox* m_invert = nullptr;
     QCheckBox* m_bold = nullptr;
 };

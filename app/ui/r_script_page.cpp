@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QVBoxLayout>
 
 RScriptPage::RScriptPage(MainControls& controls, QWidget* parent)
     : OptionPage(controls, QStringLiteral("Frame9_4"), parent)
@@ -24,9 +25,16 @@ RScriptPage::RScriptPage(MainControls& controls, QWidget* parent)
     m_refresh = addButton(QStringLiteral("Command28"), QString(), QStringLiteral("Refresh"));
     setPicture(m_refresh, "view-refresh", QStyle::SP_BrowserReload);
     layout->addWidget(m_refresh, 0, 2);
-    ROutputList = new QListWidget(this);
+    // The R script and the outputs of its runs, in a frame that names them;
+    // the list takes the height the page has left.
+    auto* outputs = new QGroupBox(QStringLiteral("R output files"), this);
+    auto* outputsLayout = new QVBoxLayout(outputs);
+    outputsLayout->setContentsMargins(4, 2, 4, 4);
+    ROutputList = new QListWidget(outputs);
     ROutputList->setObjectName(QStringLiteral("ROutputList"));
-    layout->addWidget(ROutputList, 1, 0, 1, 3);
+    outputsLayout->addWidget(ROutputList);
+    layout->addWidget(outputs, 1, 0, 1, 3);
+    layout->setRowStretch(1, 1);
     layout->addWidget(addCheck(CheckBox::RShowAll, QStringLiteral("Show all R output files?")), 2, 0, 1, 3);
     layout->addWidget(addCheck(CheckBox::RAssignTemplate, QStringLiteral("Assign template and overwrite current R file?")),
                       3, 0, 1, 3);

@@ -2,9 +2,9 @@
 """Reference values for polynomial interpolation and cubic splines.
 
 - Polynomial interpolation at Chebyshev nodes (listed in a shuffled order):
-  scipy.interpolate.BarycentricInterpolator, and the interpolating
-  polynomial's exact value at each abscissa (rational arithmetic on the
-  stored nodes and values). Beyond the nodes the barycentric formula loses
+  scipy.interpolate.BarycentricInterpolator (its random order of the nodes
+  seeded), and the interpolating polynomial's exact value at each abscissa
+  (rational arithmetic on the stored nodes and values). Beyond the nodes the barycentric formula loses
   accuracy (it is not forward stable there); the exact value is not.
 - Cubic splines: scipy.interpolate.CubicSpline with natural ends, clamped
   ends (given first derivatives) and mixed ends; values and first and second
@@ -60,6 +60,11 @@ for n, centre, scale in ((8, 0.0, 1.0), (20, 0.0, 1.0), (50, 0.0, 1.0), (100, 0.
     values = scale * runge(nodes, centre)
     t = centre + np.array([-1.05, -0.999, -0.5, -0.123456, 0.0, 0.3, 0.77, 0.999, 1.05])
     t = np.append(t, nodes[3])           # exactly at a node
+    # SciPy's BarycentricInterpolator forms its weights over the nodes in a
+    # random order drawn from NumPy's global generator, which moves the last
+    # bits of its values from run to run: seeded, the table comes out the
+    # same on every run.
+    np.random.seed(20261214 + n)
     ref = BarycentricInterpolator(nodes, values)(t)
     name = "Chebyshev n = %d%s" % (n, " around 1e6, values near 1e9" if centre else "")
     exact = [exact_value(nodes, values, v) for v in t]

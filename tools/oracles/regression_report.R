@@ -62,7 +62,9 @@ checks <- list(
   list("N               : ", c(n, r), c(0, 5)),
   list("r²              : ", c(r^2, adjr2), 5),
   list("Resistant r²    : ", c(rr2, adjrr2), 5),
-  list("Chi²            : ", c(rss, 1), 5),
+  # Chi² of the unweighted fit is its residual sum of squares; with no
+  # errors to judge it against, Q(Chi²) prints "n/a" (checked below).
+  list("Chi²            : ", c(rss, NA), 5),
   list("H0: r = 0 ", c(tr, ptr), 5),
   list("H0: a = 0 ", c(ta, pa), 5),
   list("H0: b = 0 ", c(tb, pb), 5),
@@ -89,6 +91,10 @@ for (ck in checks) {
           (want[i] < 10^-dec[i] && got == 10^-dec[i])      # a probability never prints as zero
     if (!ok) { cat(sprintf("%s [%d]: report %s, R %s\n", ck[[1]], i, got, fmt(want[i], dec[i]))); bad <- bad + 1 }
   }
+}
+chi_line <- report[grepl("^Chi²            : ", report)][1]
+if (is.na(chi_line) || !grepl("Q\\(Chi²\\) +: +n/a$", chi_line)) {
+  cat("Q(Chi²) of the unweighted fit does not print n/a\n"); bad <- bad + 1
 }
 if (bad > 0) quit(status = 1)
 cat(sprintf("all %d lines agree with R (n = %d)\n", length(checks), n))

@@ -84,6 +84,11 @@ agree <- function(what, text, want, dec, prob = FALSE, width = 10) {
     return(invisible())
   }
   if (!is.na(text) && trimws(text) == "n/a" && nchar(sprintf("%.*f", dec, want)) > width) return(invisible())
+  # A value too wide for its field keeps as many places as fit.
+  if (!is.na(text) && nchar(trimws(text)) >= width) {
+    places <- if (grepl(".", text, fixed = TRUE)) nchar(sub(".*\\.", "", trimws(text))) else 0
+    dec <- min(dec, places)
+  }
   if (prob) {
     if (want < 0) want <- 0
     if (floor(want * 10^dec) == 0) want <- want + 10^-dec
@@ -224,20 +229,32 @@ if (length(res0) == 1) {
     lev <- block[startsWith(block, "!! .DFFITS")]
     agree("DFFITS cut-off", sub(" !!$", "", sub(".*> ", "", lev)), dffCut, 4)
   }
+  # The header names the shown columns in order. A cell is a field of 9
+  # with its mark ("*" or a blank) after it; a value that fills its field
+  # stands one blank further right, and its column's name with it, so the
+  # names and the cells are read in order rather than at fixed places.
   header <- block[which(startsWith(block, "  #"))[1]]
-  width <- if (n < 1000) 3 else nchar(n)
-  shown <- trimws(substring(header, seq(width + 2, nchar(header) - 9, 10), seq(width + 10, nchar(header), 10)))
+  rest <- trimws(sub("^ *#", "", header))
+  shown <- character()
+  while (nchar(rest) > 0) {
+    hit <- names(columns)[startsWith(rest, names(columns))]
+    if (length(hit) == 0) { fail("residual table header", rest, NA); break }
+    hit <- hit[which.max(nchar(hit))]
+    shown <- c(shown, hit)
+    rest <- trimws(substring(rest, nchar(hit) + 1))
+  }
   first <- which(startsWith(block, "  #"))[1] + 2
   for (i in seq_len(n)) {
-    r <- block[first + i - 1]
-    agree(sprintf("row number %d", i), substr(r, 1, width), i, 0)
+    cells <- strsplit(trimws(block[first + i - 1]), " +")[[1]]
+    agree(sprintf("row number %d", i), cells[1], i, 0)
     for (k in seq_along(shown)) {
       col <- columns[[shown[k]]]
-      cell <- substr(r, width + 2 + 10 * (k - 1), width + 10 + 10 * (k - 1))
+      cell <- cells[k + 1]
+      mark <- if (!is.na(cell) && endsWith(cell, "*")) "*" else " "
+      cell <- sub("\\*$", "", cell)
       want <- col[[1]][i]
       if (!is.finite(want)) want <- NA
       agree(sprintf("%s row %d", shown[k], i), cell, want, 4, width = 9)
-      mark <- substr(r, width + 11 + 10 * (k - 1), width + 11 + 10 * (k - 1))
       checked <- checked + 1
       if ((mark == "*") != (!is.na(want) && col[[2]](want))) fail(sprintf("%s mark row %d", shown[k], i), mark, want)
     }

@@ -37,8 +37,8 @@
 //       ctx.matrix (the rank columns); limits kept from run to run into
 //       ctx.limits;
 //     - a side window, a chart or cells the sheet must show again: add the
-//       kind to run_requests.hpp and ctx.request() it; the main window's
-//       Command6_Click carries requests out in order.
+//       kind to run_requests.hpp and ctx.request() it; the window that
+//       started the run carries the requests out in order once it ends.
 //  2. Declare the writer and add its row in report_sections.cpp, at its
 //     place in the report: status text, switch, writer.
 //  3. Test it in app/tests/core against its oracle, through runEvaluation

@@ -2,8 +2,8 @@
 // What a run asks of the window that started it, in the order the window
 // is to carry it out: message boxes, the method button it switched to, the
 // report window. A section that opens a window of its own (a side window,
-// a chart) adds its kind here together with the section, and the window's
-// Command6_Click gets one more visitor branch.
+// a chart) adds its kind here together with the section, and the window
+// that carries out a run's requests learns to carry out that kind.
 
 #include <QByteArray>
 #include <QString>

@@ -251,24 +251,51 @@ TEST(ChartModel, SubnormalAxesReadAsTheSameAxesNearOne)
     }
 }
 
-TEST(ChartModel, CommonScaleOfBothAxes)
+TEST(ChartModel, CommonScaleOfBothAxesTicksRoundNumbers)
 {
-    // X from 0 to 10, Y from 20 to 60.
-    const XYPlot plot = runPlot({{0, 20}, {4, 35}, {10, 60}});
-    ChartModel chart;
-    fillXYChart(chart, plot);
-    const ChartValueScale x = chart.effectiveScale(0);
-    const ChartValueScale y = chart.effectiveScale(1);
-    EXPECT_EQ(x, (ChartValueScale{true, 0, 10, 5, 2}));
-    EXPECT_EQ(y, (ChartValueScale{true, 20, 60, 4, 2}));
-
-    applyCommonScale(chart);
-    for (int id = 0; id < 2; ++id)
-        EXPECT_EQ(chart.Axis(id).ValueScale, (ChartValueScale{false, 0, 60, 5, 2})) << "axis " << id;
+    // Both axes take the automatic scale of the span of both: round limits
+    // and a round step (1, 2 or 5 times a power of ten). The two scales'
+    // own division counts over the joint span gave steps such as 12 (X 0
+    // to 10 in 5, Y 20 to 60 in 4), 3.33 (X 0 to 3 in 3, Y 4 to 10 in 3)
+    // and 11.5 (X -6 to 2 in 4, Y 0 to 40 in 4).
+    struct Case {
+        const char* what;
+        std::vector<std::pair<double, double>> points;
+        ChartValueScale x, y, common;
+        const char* labels;
+    };
+    const Case cases[] = {
+        {"X 0 to 10, Y 20 to 60", {{0, 20}, {4, 35}, {10, 60}},
+         {true, 0, 10, 5, 2}, {true, 20, 60, 4, 2}, {false, 0, 60, 3, 2}, "0 20 40 60"},
+        {"X 0 to 3, Y 4 to 10", {{0, 4}, {1.5, 7}, {3, 10}},
+         {true, 0, 3, 3, 2}, {true, 4, 10, 3, 2}, {false, 0, 10, 5, 2}, "0 2 4 6 8 10"},
+        {"X -4.5 to 2, Y 3 to 40", {{-4.5, 3}, {2, 40}},
+         {true, -6, 2, 4, 2}, {true, 0, 40, 4, 2}, {false, -10, 40, 5, 2}, "-10 0 10 20 30 40"},
+        {"the same span on both", {{1, 1.5}, {9, 8.5}},
+         {true, 0, 10, 5, 2}, {true, 0, 10, 5, 2}, {false, 0, 10, 5, 2}, "0 2 4 6 8 10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChartModel chart;
+        fillXYChart(chart, runPlot(c.points));
+        EXPECT_EQ(chart.effectiveScale(0), c.x);
+        EXPECT_EQ(chart.effectiveScale(1), c.y);
+        applyCommonScale(chart);
+        for (int id = 0; id < 2; ++id) {
+            const ChartValueScale& s = chart.Axis(id).ValueScale;
+            EXPECT_EQ(s, c.common) << "axis " << id;
+            EXPECT_EQ(tickLabels(s.Minimum, s.Maximum, s.MajorDivision,
+                                 tickLabelFormat(s.Minimum, s.Maximum, s.MajorDivision))
+                          .join(QLatin1Char(' '))
+                          .toStdString(),
+                      c.labels)
+                << "axis " << id;
+        }
+    }
 
     // Switching automatic scaling off alone keeps what the axis shows.
     ChartModel other;
-    fillXYChart(other, plot);
+    fillXYChart(other, runPlot({{0, 20}, {4, 35}, {10, 60}}));
     other.setAutoScale(1, false);
     EXPECT_EQ(other.Axis(1).ValueScale, (ChartValueScale{false, 20, 60, 4, 2}));
 }

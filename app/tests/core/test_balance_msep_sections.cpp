@@ -474,14 +474,14 @@ TEST(OrthogonalBalanceSection, PointsOnTheMedianLineAgreeWithExactArithmetic)
                                  s.residueColumns.fill(false);
                                  s.residueColumns[5] = s.residueColumns[6] = true;   // Residue, NormRes
                              }).report;
-        const QStringList balance = section(text, QStringLiteral("ORTHOGONAL BALANCE (Varnholt et al., 2006)"));
-        ASSERT_EQ(balance.size(), 17) << c.name;
-        const std::vector<int> over = countsOf(balance[6]), under = countsOf(balance[7]);
+        const QStringList table = section(text, QStringLiteral("ORTHOGONAL BALANCE (Varnholt et al., 2006)"));
+        ASSERT_EQ(table.size(), 17) << c.name;
+        const std::vector<int> over = countsOf(table[6]), under = countsOf(table[7]);
         ASSERT_EQ(over.size(), 4u) << c.name;
         ASSERT_EQ(under.size(), 4u) << c.name;
         EXPECT_EQ((std::array<int, 4>{over[2], over[3], under[2], under[3]}), c.table) << c.name;
         // The fitted line's chi-square and P, the last of the line.
-        const QStringList chi = balance[9].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QStringList chi = table[9].split(QLatin1Char(' '), Qt::SkipEmptyParts);
         ASSERT_GE(chi.size(), 2) << c.name;
         EXPECT_NEAR(chi[chi.size() - 2].toDouble(), c.chi2, 0.6e-5) << c.name;
         EXPECT_NEAR(chi.last().chopped(1).mid(1).toDouble(), c.P, 0.6e-5) << c.name;

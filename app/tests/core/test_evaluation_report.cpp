@@ -374,23 +374,6 @@ TEST(EvaluationReport, StatisticsThatOverflowPrintNotAvailable)
 
 namespace {
 
-// Compares `actual` with a golden file; with KVE_UPDATE_GOLDEN (never under
-// ctest) writes it first.
-void expectGolden(const QString& path, const QString& actual)
-{
-    const QByteArray bytes = actual.toUtf8();
-    if (qEnvironmentVariableIsSet("KVE_UPDATE_GOLDEN")) {
-        ASSERT_FALSE(qEnvironmentVariableIsSet("KVE_UNDER_CTEST"))
-            << "KVE_UPDATE_GOLDEN is refused under ctest: run this test binary by itself to update the golden file";
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    QFile golden(path);
-    ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << path.toStdString();
-    EXPECT_EQ(bytes.toStdString(), golden.readAll().toStdString()) << path.toStdString();
-}
-
 // The run's requests in order, one line each: the side windows and the
 // report window by caption, the charts by title and axes.
 QString requestList(const EvaluationOutcome& out)
@@ -445,15 +428,15 @@ TEST(EvaluationReport, SideWindowsAndRequestsGolden)
         const EvaluationOutcome out = runEvaluation(state.matrix, o);
         ASSERT_TRUE(out.ran) << c.stem.toStdString();
         if (c.report)
-            expectGolden(golden + c.stem + QStringLiteral("_report.txt"), out.report);
+            expectGolden(golden + c.stem + QStringLiteral("_report.txt"), out.report.toUtf8());
         QString deviationWindow;
         for (const RunRequest& r : out.requests)
             if (const auto* side = std::get_if<RunRequests::ShowSideWindow>(&r);
                 side && side->caption.startsWith(QStringLiteral("Deviation Analyses - ")))
                 deviationWindow = side->text;
         EXPECT_FALSE(deviationWindow.isEmpty()) << c.stem.toStdString();
-        expectGolden(golden + c.stem + QStringLiteral("_deviation_window.txt"), deviationWindow);
-        expectGolden(golden + c.stem + QStringLiteral("_requests.txt"), requestList(out));
+        expectGolden(golden + c.stem + QStringLiteral("_deviation_window.txt"), deviationWindow.toUtf8());
+        expectGolden(golden + c.stem + QStringLiteral("_requests.txt"), requestList(out).toUtf8());
     }
 }
 

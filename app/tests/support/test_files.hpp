@@ -26,9 +26,11 @@ inline void writeBytes(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
-// Compares `actual` with a golden file byte for byte. With KVE_UPDATE_GOLDEN
-// set the file is rewritten first: a deliberate act, refused under ctest,
-// where it would make the test pass whatever the output says.
+// Compares `actual` with a golden file byte for byte; a golden file that
+// cannot be read fails the test by its name. With KVE_UPDATE_GOLDEN set the
+// file is rewritten first: a deliberate act, refused under ctest (the test
+// fails and the file stays as it is), where it would make the test pass
+// whatever the output says.
 inline void expectGolden(const QString& path, const QByteArray& actual)
 {
     if (qEnvironmentVariableIsSet("KVE_UPDATE_GOLDEN")) {
@@ -38,7 +40,12 @@ inline void expectGolden(const QString& path, const QByteArray& actual)
         else
             writeBytes(path, actual);
     }
-    EXPECT_EQ(actual.toStdString(), readBytes(path).toStdString()) << path.toStdString();
+    QFile golden(path);
+    if (!golden.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "the golden file cannot be read: " << path.toStdString();
+        return;
+    }
+    EXPECT_EQ(actual.toStdString(), golden.readAll().toStdString()) << path.toStdString();
 }
 
 // The byte values 0 to 255 in order, `repeats` times.

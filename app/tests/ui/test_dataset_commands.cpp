@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 
 #include <memory>
 
@@ -642,6 +644,87 @@ TEST_F(DatasetCommandsTest, ALongNotesLineIsShownInPiecesAndSavedAsItWas)
     writeBytes(path(QStringLiteral("more.txt")), "more\r\n");
     page().Notes_OLEDragDrop({path(QStringLiteral("more.txt"))});
     EXPECT_TRUE(page().notesText() == QString::fromLatin1(words) + QStringLiteral("more\n"));
+}
+
+TEST_F(DatasetCommandsTest, OpeningLongNotesLaysThemOutOnlyAsAFirstShowingDoes)
+{
+    // A dataset whose notes hold a line of 2.5 million characters, opened
+    // with the notes page never shown, shown before and left, and in view.
+    // The box lays out nothing while it is not shown, and in view only
+    // what a first showing lays out at once; the rest follows while the
+    // program waits. Laid out whole at once (as it was once the page had
+    // been shown) it held the window for seconds. Meanwhile the window is
+    // painted with what it is doing, the new rows in the sheet before the
+    // notes go in.
+    const QByteArray line = QByteArray("lorem ipsum dolor sit amet ").repeated(int(2.5 * NotesPage::LongLine / 27));
+    const QByteArray head = everythingChangedFile();
+    writeBytes(path(QStringLiteral("Long.KVE")),
+               head.left(head.indexOf("NOTES:\r\n") + 8) + "A first line.\r\n" + line + "\r\nA last line.\r\n");
+    const auto showPage = [this](int index) {
+        window->findChild<QPushButton*>(QStringLiteral("CheckButton_%1").arg(index))->click();
+        QCoreApplication::processEvents();
+    };
+    const auto laidOut = [](const QTextBlock& block) { return block.layout() && block.layout()->lineCount() > 0; };
+
+    // What the status line said as it was painted, and the sheet's first X
+    // then.
+    struct Painted {
+        QString status, firstX;
+    };
+    std::vector<Painted> painted;
+    struct PaintSpy : QObject {
+        std::function<void()> seen;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                seen();
+            return false;
+        }
+    } spy;
+    spy.seen = [&] { painted.push_back({window->statusLine()->text(), window->grid()->textMatrix(1, 1)}); };
+
+    enum class Notes { NeverShown, ShownBefore, InView };
+    for (const Notes when : {Notes::NeverShown, Notes::ShownBefore, Notes::InView}) {
+        SCOPED_TRACE(static_cast<int>(when));
+        window = std::make_unique<frmMain>();
+        window->show();
+        QCoreApplication::processEvents();
+        window->statusLine()->installEventFilter(&spy);
+        if (when != Notes::NeverShown) {
+            showPage(3);
+            ASSERT_TRUE(notes()->isVisible());
+        }
+        if (when == Notes::ShownBefore)
+            showPage(0);
+        painted.clear();
+        ASSERT_TRUE(open(path(QStringLiteral("Long.KVE"))));
+        QTextDocument* doc = notes()->document();
+        ASSERT_GT(doc->blockCount(), 30);
+        EXPECT_FALSE(laidOut(doc->lastBlock()));
+        EXPECT_EQ(laidOut(doc->firstBlock()), when == Notes::InView);
+
+        EXPECT_EQ(painted.empty() ? QString() : painted[0].status, QStringLiteral("Opening Long.KVE ..."));
+        bool placing = false;
+        for (const Painted& p : painted)
+            if (p.status == QStringLiteral("Placing the notes ...")) {
+                placing = true;
+                EXPECT_EQ(p.firstX, window->grid()->textMatrix(1, 1));
+            }
+        EXPECT_TRUE(placing);
+        EXPECT_EQ(window->statusLine()->text(), QStringLiteral("File loaded ..."));
+
+        // Shown, the notes are laid out for the box's width, the rest in
+        // steps while the program waits.
+        showPage(3);
+        QElapsedTimer waited;
+        waited.start();
+        while (!laidOut(doc->lastBlock()) && waited.elapsed() < 60000)
+            QCoreApplication::processEvents();
+        EXPECT_TRUE(laidOut(doc->firstBlock()));
+        EXPECT_TRUE(laidOut(doc->lastBlock()));
+        EXPECT_GT(doc->pageSize().width(), 0);
+        EXPECT_TRUE(page().notesText() == QString::fromLatin1("A first line.\n" + line + "\nA last line."));
+    }
 }
 
 TEST_F(DatasetCommandsTest, NotesFiles)

@@ -109,9 +109,11 @@ TEST_F(FrmPlotTest, BuilderFillsAndShowsANewWindow)
     const ChartModel& c = common->chart()->model();
     EXPECT_FALSE(c.Axis(0).ValueScale.Auto);
     EXPECT_EQ(c.Axis(0).ValueScale, c.Axis(1).ValueScale);
-    // X 1..5 (automatic 1 to 5), Y 24..40 (automatic 20 to 40).
-    EXPECT_EQ(c.Axis(0).ValueScale.Minimum, 1);
+    // X 1..5 (automatic 1 to 5), Y 24..40 (automatic 20 to 40): both
+    // from 0 to 40 in steps of 10.
+    EXPECT_EQ(c.Axis(0).ValueScale.Minimum, 0);
     EXPECT_EQ(c.Axis(0).ValueScale.Maximum, 40);
+    EXPECT_EQ(c.Axis(0).ValueScale.MajorDivision, 4);
 }
 
 TEST_F(FrmPlotTest, BuilderFailureLeavesOnlyAShownWindow)

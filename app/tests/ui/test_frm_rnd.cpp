@@ -256,3 +256,55 @@ TEST_F(FrmRndTest, PlotAndCloseFollowTheirBoxesAndReturnKeepsTheInputs)
     EXPECT_EQ(box(0)->text(), QStringLiteral("-5"));
     EXPECT_EQ(box(4)->text(), QStringLiteral("1"));
 }
+
+TEST_F(FrmRndTest, TheScatterPlotOnOneScaleTicksRoundNumbersOnBothAxes)
+{
+    // "Same scale for X- and Y-axis" ticked: both axes of the generated
+    // dataset's scatter plot share one scale whose ticks are round numbers,
+    // a step of 1, 2 or 5 times a power of ten from a multiple of it. X and
+    // Y of different spreads and centres, so that the two axes' own scales
+    // differ.
+    struct Case {
+        const char* what;
+        const char* meanY;
+        const char* varY;
+        const char* meanX;
+        const char* varX;
+        const char* r;
+        const char* n;
+    };
+    const Case cases[] = {
+        {"Y around 5, X around 1.5", "5", "2", "1.5", "0.3", "0.5", "20"},
+        {"Y around 35, X around 3", "35", "60", "3", "2", "0.8", "50"},
+        {"Y around 100, X around 12", "100", "300", "12", "9", "0.9", "200"},
+        {"Y around -4, X around 0.5", "-4", "3", "0.5", "0.05", "0.3", "30"},
+        {"Y around 1000, X around 990", "1000", "10", "990", "4", "0.7", "100"},
+    };
+    ASSERT_TRUE(main.check(22)->isChecked());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<frmPlot*>(w))
+                delete w;
+        charts.titles.clear();
+        rnd->show();
+        setInputs(c.meanY, c.varY, c.meanX, c.varX, c.r, c.n);
+        execute();
+        ASSERT_EQ(plots(), 1);
+        frmPlot* plot = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<frmPlot*>(w))
+                plot = p;
+        ASSERT_NE(plot, nullptr);
+        const ChartModel& model = plot->chart()->model();
+        const ChartValueScale x = model.Axis(0).ValueScale;
+        EXPECT_EQ(model.Axis(1).ValueScale, x);
+        ASSERT_GT(x.MajorDivision, 0);
+        const double step = (x.Maximum - x.Minimum) / x.MajorDivision;
+        const double power = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+        const double unit = step / power;
+        EXPECT_TRUE(std::abs(unit - 1) < 1e-9 || std::abs(unit - 2) < 1e-9 || std::abs(unit - 5) < 1e-9)
+            << "step " << step << " from " << x.Minimum << " to " << x.Maximum;
+        EXPECT_NEAR(x.Minimum / step, std::round(x.Minimum / step), 1e-6) << "from " << x.Minimum << " by " << step;
+    }
+}

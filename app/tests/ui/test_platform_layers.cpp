@@ -1,6 +1,7 @@
 // The production platform layers that can run unattended: the choice and
 // start of an editor, printing to PDF, the file-dialog filters, the input
-// box's width and where boxes that come up together open.
+// box's width, where boxes that come up together open, and windows kept
+// inside the screen's free area.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -21,7 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/console_text_box.hpp"
+#include "platform/on_screen.hpp"
 #include "platform/qt_platform_services.hpp"
 #include "support/printed_page.hpp"
 
@@ -477,4 +481,73 @@ TEST(PlatformLayers, BoxesThatComeUpTogetherCascade)
         EXPECT_EQ(cascadedPosition(c.latest, box, screen, 30), c.at) << c.what;
     // On a screen whose free area does not start at 0 (a panel on top).
     EXPECT_EQ(cascadedPosition(QRect(QPoint(100, 700), box), box, QRect(0, 40, 1024, 728), 30), QPoint(130, 70));
+}
+
+TEST(PlatformLayers, AWindowOutsideTheFreeAreaComesInMovedAsLittleAsItMust)
+{
+    // A 1280 x 800 screen whose free area lies below a panel of 28 pixels.
+    const QRect area(0, 28, 1280, 772);
+    const struct {
+        const char* what;
+        QRect frame;
+        QPoint corner;
+    } cases[] = {
+        {"inside", QRect(100, 50, 872, 653), QPoint(100, 50)},
+        {"touching the right and bottom edges", QRect(408, 147, 872, 653), QPoint(408, 147)},
+        {"the main window beyond the right and bottom edges", QRect(552, 175, 872, 653), QPoint(408, 147)},
+        {"one pixel beyond the right edge", QRect(409, 100, 872, 653), QPoint(408, 100)},
+        {"beyond the left edge and under the panel", QRect(-30, 10, 549, 547), QPoint(0, 28)},
+        {"wider than the area", QRect(200, 100, 1400, 300), QPoint(0, 100)},
+        {"taller than the area", QRect(900, 100, 300, 900), QPoint(900, 28)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(placeInside(c.frame, area), c.corner) << c.what;
+}
+
+TEST(PlatformLayers, ShownWindowsAreKeptInsideTheFreeAreaOfTheScreen)
+{
+    // With the watch on, a window that is shown reaching beyond the free
+    // area comes inside as it appears; one inside stays where it is; one
+    // larger than the area shrinks to it as far as its minimum size allows,
+    // else starts at the area's corner. A window moved once it is up is
+    // left there until it is shown again.
+    const std::unique_ptr<QObject> watch(keepWindowsOnScreen(*qApp));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto settle = [] {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    };
+
+    QWidget beyond;
+    beyond.resize(area.width() / 2, area.height() / 2);
+    beyond.move(area.right() - area.width() / 4, area.bottom() - area.height() / 4);
+    QWidget inside;
+    inside.resize(area.width() / 3, area.height() / 3);
+    inside.move(area.topLeft() + QPoint(10, 20));
+    QWidget wide;
+    wide.setMinimumSize(100, 100);
+    wide.resize(area.width() * 2, area.height() / 2);
+    wide.move(area.left() + 50, area.top() + 30);
+    QWidget fixedWide;
+    fixedWide.setFixedSize(area.width() + 50, 100);
+    fixedWide.move(area.left() + 40, area.top() + 60);
+    for (QWidget* w : {&beyond, &inside, &wide, &fixedWide})
+        w->show();
+    settle();
+
+    EXPECT_TRUE(area.contains(beyond.frameGeometry()));
+    EXPECT_EQ(beyond.frameGeometry().bottomRight(), area.bottomRight());
+    EXPECT_EQ(inside.frameGeometry().topLeft(), area.topLeft() + QPoint(10, 20));
+    EXPECT_TRUE(area.contains(wide.frameGeometry()));
+    EXPECT_EQ(wide.frameGeometry().width(), area.width());
+    EXPECT_EQ(fixedWide.size(), QSize(area.width() + 50, 100));
+    EXPECT_EQ(fixedWide.frameGeometry().topLeft(), QPoint(area.left(), area.top() + 60));
+
+    beyond.move(area.right() - 10, area.top());
+    settle();
+    EXPECT_EQ(beyond.frameGeometry().topLeft(), QPoint(area.right() - 10, area.top()));
+    beyond.hide();
+    beyond.show();
+    settle();
+    EXPECT_TRUE(area.contains(beyond.frameGeometry()));
 }

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -532,6 +533,32 @@ TEST_F(RPageTest, EditTemplateOpensTheWorkAndProgramCopies)
     templates->setCurrentIndex(templates->findText(QStringLiteral("SingleCodeHere.R")));
     window->Command32_Click();
     EXPECT_TRUE(platform->launcher.opened.isEmpty());
+}
+
+TEST_F(RPageTest, BothOutputListsLieInAFrameNamedROutputFiles)
+{
+    // The main window's R Script page and the comparison window's R page:
+    // the output list in a frame captioned "R output files", whole on its
+    // page with room for several files.
+    window->show();
+    child<QPushButton>(QStringLiteral("CheckButton_4"))->click();
+    frmCompare* compare = frmCompare::instance();
+    compare->show();
+    compare->findChild<QPushButton*>(QStringLiteral("Check1_1"))->click();
+    QCoreApplication::processEvents();
+    for (QWidget* w : {static_cast<QWidget*>(window.get()), static_cast<QWidget*>(compare)}) {
+        SCOPED_TRACE(s(w->objectName()));
+        auto* list = w->findChild<QListWidget*>(QStringLiteral("ROutputList"));
+        ASSERT_NE(list, nullptr);
+        auto* frame = qobject_cast<QGroupBox*>(list->parentWidget());
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->title(), QStringLiteral("R output files"));
+        EXPECT_TRUE(frame->isVisible());
+        QWidget* page = frame->parentWidget();
+        EXPECT_TRUE(page->rect().contains(frame->geometry()));
+        EXPECT_TRUE(frame->rect().contains(list->geometry()));
+        EXPECT_GE(list->height(), 4 * list->fontMetrics().height());
+    }
 }
 
 TEST_F(RPageTest, ComparisonPageListsGroupTemplatesAndTakesTheTickedModels)
