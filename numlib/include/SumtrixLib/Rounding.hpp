@@ -73,9 +73,24 @@ inline constexpr double UnitRoundoff = std::numeric_limits<double>::epsilon() / 
 //
 // Values given times 2^power (an exact scaling, see sumScaleFor) keep the
 // floor of the values as read: the spacing of the subnormals times 2^power.
-inline double readingOf(double v, int power = 0)
+// A loop over a column forms that floor once (ReadingFloor), not for each
+// of its values.
+struct ReadingFloor {
+    double value = std::numeric_limits<double>::denorm_min();
+    ReadingFloor() = default;
+    explicit ReadingFloor(int power) : value(std::ldexp(std::numeric_limits<double>::denorm_min(), power)) {}
+};
+inline double readingOf(double v, ReadingFloor floor)
 {
-    return std::max(UnitRoundoff * std::fabs(v), std::ldexp(std::numeric_limits<double>::denorm_min(), power));
+    return std::max(UnitRoundoff * std::fabs(v), floor.value);
+}
+inline double readingOf(double v)
+{
+    return readingOf(v, ReadingFloor());
+}
+inline double readingOf(double v, int power)
+{
+    return readingOf(v, ReadingFloor(power));
 }
 
 // How many roundings a quantity formed in up to three steps from values
@@ -108,9 +123,13 @@ inline double readingOffLine(double x, double y, double b)
 // The rounding of x - y formed from x and y as read: theirs and the
 // subtraction's, each bounded on its own so that the sum cannot overflow
 // while x and y are finite.
-inline double differenceRounding(double x, double y, int power = 0)
+inline double differenceRounding(double x, double y, ReadingFloor floor = {})
 {
-    return readingOf(x, power) + readingOf(y, power) + UnitRoundoff * std::fabs(x - y);
+    return readingOf(x, floor) + readingOf(y, floor) + UnitRoundoff * std::fabs(x - y);
+}
+inline double differenceRounding(double x, double y, int power)
+{
+    return differenceRounding(x, y, ReadingFloor(power));
 }
 
 // The numbers within rounding of every value of a set: [low, high], empty
@@ -161,9 +180,10 @@ RoundingInterval commonValue(std::int64_t n, Value value, Terms terms)
 template <class X, class Y>
 RoundingInterval commonDifference(std::int64_t n, X x, Y y, int power = 0)
 {
+    const ReadingFloor reading(power);
     return valuesWithin(
         n, [&](std::int64_t i) { return x(i) - y(i); },
-        [&](std::int64_t i) { return differenceRounding(x(i), y(i), power); });
+        [&](std::int64_t i) { return differenceRounding(x(i), y(i), reading); });
 }
 
 // The values v(1..n) as read (a column of data, times 2^power): the numbers
@@ -171,7 +191,8 @@ RoundingInterval commonDifference(std::int64_t n, X x, Y y, int power = 0)
 inline RoundingInterval columnInterval(const BoundedArray<double>& v, std::int64_t n, int power = 0)
 {
     const auto at = [&v](std::int64_t i) { return v(static_cast<std::int32_t>(i)); };
-    return valuesWithin(n, at, [&](std::int64_t i) { return readingOf(at(i), power); });
+    const ReadingFloor reading(power);
+    return valuesWithin(n, at, [&](std::int64_t i) { return readingOf(at(i), reading); });
 }
 
 // Whether they are one value within their rounding: equal values always
@@ -296,8 +317,10 @@ struct RoundedPoints {
     int power = 0;
 
     std::size_t size() const { return std::min(x.size(), y.size()); }
-    double xRounding(std::size_t k) const { return ex.empty() ? readingOf(x[k], power) : ex[k]; }
-    double yRounding(std::size_t k) const { return ey.empty() ? readingOf(y[k], power) : ey[k]; }
+    double xRounding(std::size_t k, ReadingFloor floor) const { return ex.empty() ? readingOf(x[k], floor) : ex[k]; }
+    double yRounding(std::size_t k, ReadingFloor floor) const { return ey.empty() ? readingOf(y[k], floor) : ey[k]; }
+    double xRounding(std::size_t k) const { return xRounding(k, ReadingFloor(power)); }
+    double yRounding(std::size_t k) const { return yRounding(k, ReadingFloor(power)); }
 };
 
 // The line of the points.
