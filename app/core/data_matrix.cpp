@@ -410,8 +410,9 @@ QChar DataCell::firstCharacter() const
             return QLatin1Char('-');
         const int decimals = static_cast<int>((m_bits >> InlineDecimalsShift) & 31);
         const std::uint64_t mantissa = m_bits & InlineMantissaMask;
-        // Below 1 the text begins "0.".
-        if (mantissa < static_cast<std::uint64_t>(kPow10[static_cast<std::size_t>(decimals)]))
+        // Below 1 the text begins "0.". Compared as doubles, both exact:
+        // 10^20 and more are beyond the integers of 64 bits.
+        if (static_cast<double>(mantissa) < kPow10[static_cast<std::size_t>(decimals)])
             return QLatin1Char('0');
         std::uint64_t lead = mantissa;
         while (lead >= 10)
