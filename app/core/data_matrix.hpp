@@ -52,6 +52,10 @@ public:
     // ASCII reads the same in every encoding the reader knows).
     static DataCell fromLatin1Text(std::string_view text);
     static DataCell fromNumber(double v);
+    // The short plain decimal that fromLatin1Text() keeps in the cell
+    // itself, read in one pass into `cell`; false, and `cell` untouched,
+    // for any other text.
+    static bool readShortDecimal(std::string_view text, DataCell& cell);
 
     bool isEmpty() const { return m_bits == EmptyBits; }
     bool isText() const { return isBoxed() && !isEmpty(); }

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -201,35 +202,45 @@ public:
     {
         count = 0;
         ++m_line;
+        // The cursor in a local: the loops below then keep it in a register.
+        const char* p = m_p;
+        const char* const end = m_end;
+        // The cells of fields beyond the seventh go nowhere.
+        DataCell beyond;
         while (true) {
-            while (m_p < m_end && *m_p == ' ')
-                ++m_p;
-            DataCell cell;
-            if (m_p < m_end && *m_p == '"') {
-                const char* const start = ++m_p;
-                bool closed = false;
+            while (p < end && *p == ' ')
+                ++p;
+            DataCell& cell = count < 7 ? row[static_cast<std::size_t>(count)] : beyond;
+            if (p < end && *p == '"') {
+                const char* const start = ++p;
+                const char* close = nullptr;
                 bool doubled = false;
-                while (m_p < m_end) {
-                    const char c = *m_p++;
-                    if (c == '"') {
-                        if (m_p < m_end && *m_p == '"') {
+                while (p < end) {
+                    p = nextQuoteOrLineEnd(p);
+                    if (p == end)
+                        break;
+                    if (*p == '"') {
+                        if (p + 1 < end && p[1] == '"') {
                             doubled = true;
-                            ++m_p;
+                            p += 2;
                             continue;
                         }
-                        closed = true;
+                        close = p++;
                         break;
                     }
-                    if (c == (m_crEnds ? '\r' : '\n') || (m_crEnds && c == '\n' && m_p[-2] != '\r'))
-                        ++m_line;
+                    countLineEndInQuotes(p);
+                    ++p;
                 }
-                if (!closed)
+                if (!close) {
+                    m_p = p;
                     return false;
-                const std::string_view quoted(start, static_cast<std::size_t>(m_p - 1 - start));
+                }
+                const std::string_view quoted(start, static_cast<std::size_t>(close - start));
                 // Text after the closing quote, up to the comma, is kept.
-                const std::string_view after = trimmedBlanks(takeUnquoted());
+                const std::string_view after =
+                    p < end && *p == ',' ? std::string_view() : trimmedBlanks(takeUnquoted(p));
                 if (!doubled && after.empty()) {
-                    cell = makeCell(quoted);
+                    setCell(cell, quoted);
                 } else {
                     std::string field;
                     field.reserve(quoted.size() + after.size());
@@ -239,22 +250,20 @@ public:
                             ++i;
                     }
                     field += after;
-                    cell = makeCell(field);
+                    setCell(cell, field);
                 }
             } else {
-                const std::string_view field = trimmedBlanks(takeUnquoted());
+                const std::string_view field = trimmedBlanks(takeUnquoted(p));
                 if (!field.empty())
-                    cell = makeCell(field);
+                    setCell(cell, field);
             }
-            if (count < 7)
-                row[static_cast<std::size_t>(count)] = std::move(cell);
             ++count;
-            if (m_p < m_end && *m_p == ',') {
-                ++m_p;
+            if (p < end && *p == ',') {
+                ++p;
                 continue;
             }
             // Line end or end of text ends the row.
-            m_p = afterLineEnd(m_p);
+            m_p = afterLineEnd(p);
             return true;
         }
     }
@@ -266,14 +275,62 @@ private:
         return m_utf8 ? QString::fromUtf8(view) : fromCp1252(view);
     }
 
-    // A field's cell: plain ASCII is read as it stands, anything else is
-    // decoded first.
-    DataCell makeCell(std::string_view field) const
+    // A line end inside a quoted field, at `at`, ends a line of the file
+    // all the same: a LF (one after a CR too, in a file of CR LF ends), or
+    // in a file of CR ends a CR, or a LF that no CR comes before.
+    void countLineEndInQuotes(const char* at)
     {
-        for (const char c : field)
-            if (static_cast<unsigned char>(c) >= 0x80)
-                return DataCell::fromText(decode(field));
-        return DataCell::fromLatin1Text(field);
+        if (*at == (m_crEnds ? '\r' : '\n') || (m_crEnds && *at == '\n' && at[-1] != '\r'))
+            ++m_line;
+    }
+
+    // A field's cell, set in place: a short plain decimal at once, other
+    // plain ASCII as it stands, anything else decoded first.
+    void setCell(DataCell& cell, std::string_view field) const
+    {
+        if (DataCell::readShortDecimal(field, cell))
+            return;
+        for (const char c : field) {
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                cell = DataCell::fromText(decode(field));
+                return;
+            }
+        }
+        cell = DataCell::fromLatin1Text(field);
+    }
+
+    // The first double quote, LF or CR from `p` on, or the end of the
+    // text. Eight bytes are looked at together where eight are left: a
+    // quoted value of a data row is mostly shorter than that.
+    const char* nextQuoteOrLineEnd(const char* p) const
+    {
+        constexpr std::uint64_t Ones = 0x0101010101010101ULL;
+        constexpr std::uint64_t Lows = 0x7F7F7F7F7F7F7F7FULL;
+        // The high bit of each byte equal to `b`, and of no other.
+        const auto equalTo = [](std::uint64_t word, unsigned char b) {
+            const std::uint64_t x = word ^ (Ones * b);
+            return ~(((x & Lows) + Lows) | x | Lows);
+        };
+        while (m_end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            if (const std::uint64_t found = equalTo(word, '"') | equalTo(word, '\n') | equalTo(word, '\r'))
+                return p + firstMarkedByte(found);
+            p += 8;
+        }
+        while (p < m_end && *p != '"' && *p != '\n' && *p != '\r')
+            ++p;
+        return p;
+    }
+
+    // The first byte, in memory order, of a word read from memory whose
+    // high bit is set in `marks`.
+    static int firstMarkedByte(std::uint64_t marks)
+    {
+        if constexpr (std::endian::native == std::endian::little)
+            return std::countr_zero(marks) / 8;
+        else
+            return std::countl_zero(marks) / 8;
     }
 
     static std::string_view trimmedBlanks(std::string_view s)
@@ -285,28 +342,28 @@ private:
         return s;
     }
 
-    // Up to a comma or a line end.
-    std::string_view takeUnquoted()
+    // From `p` up to a comma or a line end, `p` left there.
+    std::string_view takeUnquoted(const char*& p) const
     {
-        const char* const start = m_p;
-        while (m_p < m_end) {
-            const char c = *m_p;
+        const char* const start = p;
+        while (p < m_end) {
+            const char c = *p;
             if (c == ',' || c == '\n' || (m_crEnds && c == '\r'))
                 break;
             if (c == '\r') {
                 // A run of CRs ends the line when a LF or the end of the
                 // text follows; otherwise it belongs to the field.
-                const char* p = m_p;
-                while (p < m_end && *p == '\r')
-                    ++p;
-                if (p == m_end || *p == '\n')
+                const char* q = p;
+                while (q < m_end && *q == '\r')
+                    ++q;
+                if (q == m_end || *q == '\n')
                     break;
-                m_p = p;
+                p = q;
                 continue;
             }
-            ++m_p;
+            ++p;
         }
-        return std::string_view(start, static_cast<std::size_t>(m_p - start));
+        return std::string_view(start, static_cast<std::size_t>(p - start));
     }
 
     // Where the line that starts at `from` ends: its first line-end byte,
@@ -701,7 +758,6 @@ LoadResult parseDataset(QByteArrayView bytes, const QString& path, const QString
         // A row takes at least its six commas: a count far beyond what the
         // file can hold reserves nothing for rows that are not there.
         content.rows.reserve(std::size_t(std::min<qsizetype>(rows, reader.remainingBytes() / 6 + 1)));
-        DataMatrix::Row row;
         int fields = 0;
         for (int r = 1; r <= rows; ++r) {
             if (reader.atEnd()) {
@@ -710,6 +766,8 @@ LoadResult parseDataset(QByteArrayView bytes, const QString& path, const QString
                 return result;
             }
             const int line = reader.lineNumber() + 1;
+            // Read in place: a row that is refused goes with the content.
+            DataMatrix::Row& row = content.rows.emplace_back();
             if (!reader.readRecord(row, fields)) {
                 result.error = refusal(path, QStringLiteral("a quoted value that begins on line %1 "
                                                             "is never closed.").arg(line));
@@ -721,7 +779,6 @@ LoadResult parseDataset(QByteArrayView bytes, const QString& path, const QString
                                                  .arg(line).arg(fields));
                 return result;
             }
-            content.rows.push_back(std::move(row));
         }
 
         // Notes: every line after the "NOTES" line.

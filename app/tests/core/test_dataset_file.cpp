@@ -688,12 +688,12 @@ TEST(DatasetFileRead, SpacesBesideAValueInACellAreBlanks)
     };
     for (const Case& c : cases) {
         const QByteArray utf8 = withBody("N=3\r\n", "DATA:\r\n" + QByteArray(c.cell) + ",,1,,,,\r\n,,,,,,\r\n,,,,,,\r\n");
-        std::vector<QByteArray> forms{utf8};
+        QList<QByteArray> forms{utf8};
         // The same in Windows-1252, where a lone 0xA0 is the non-breaking
         // space (the other spaces have no form there).
         if (utf8.contains("\xc2\xa0") && !utf8.contains("\xe2"))
-            forms.push_back(QByteArray(utf8).replace("\xc2\xa0", "\xa0"));
-        for (const QByteArray& bytes : forms) {
+            forms.append(QByteArray(utf8).replace("\xc2\xa0", "\xa0"));
+        for (const QByteArray& bytes : std::as_const(forms)) {
             const LoadResult r = parse(bytes);
             ASSERT_TRUE(r.ok()) << c.cell << ": " << r.error.text.toStdString();
             const DataCell& cell = r.content->rows[0][0];
@@ -705,6 +705,54 @@ TEST(DatasetFileRead, SpacesBesideAValueInACellAreBlanks)
             const LoadResult again = parse(formatDataset(state));
             ASSERT_TRUE(again.ok());
             EXPECT_EQ(again.content->rows[0][0].text(), c.text) << c.cell;
+        }
+    }
+}
+
+TEST(DatasetFileRead, QuotedValuesOfEveryLengthWithQuotesAndLineEndsAnywhere)
+{
+    // Quoted values of 0 to 19 characters, each holding a doubled quote, a
+    // LF or a CR at one place, or none, in a first row followed by more
+    // bytes than a value holds and in a last row that ends the file: the
+    // cell is the text between the quotes (a doubled quote one quote), and
+    // the line numbers after it count a LF inside the quotes as a line end
+    // of a LF or CR LF file and a CR inside them as none, and either as a
+    // line end of a CR file.
+    for (const char* fileEnd : {"\r\n", "\n", "\r"}) {
+        for (int length = 0; length < 20; ++length) {
+            for (const char* inside : {"", "\"\"", "\n", "\r"}) {
+                for (int at = 0; at <= length; ++at) {
+                    if (*inside == '\0' && at > 0)
+                        break;
+                    QByteArray written = QByteArray(length, 'v');
+                    written.insert(at, inside);
+                    const QString text = QString::fromLatin1(QByteArray(written).replace("\"\"", "\""));
+                    const int linesInside =
+                        QByteArray(inside) == "\n" || (QByteArray(inside) == "\r" && QByteArray(fileEnd) == "\r") ? 1 : 0;
+                    const QByteArray row = "\"" + written + "\",,\"2\",,,,";
+                    const std::string what = "length " + std::to_string(length) + " at " + std::to_string(at) + " "
+                                             + QByteArray(inside).toHex().toStdString() + " ends "
+                                             + QByteArray(fileEnd).toHex().toStdString();
+                    // The value in the first of two rows, a third row of 8
+                    // values refused by its line; and in the last row. The
+                    // value's own LF or CR stays as it was written.
+                    const auto file = [&](const QByteArray& before, const QByteArray& after) {
+                        return QByteArray(before).replace("\n", fileEnd) + row + QByteArray(after).replace("\n", fileEnd);
+                    };
+                    const QByteArray refused = file("3,1,0\nN=3\nDATA:\n", "\n1,,2,,,,\n1,,2,,,,,\n");
+                    const QByteArray last = file("3,1,0\nN=2\nDATA:\n1,,2,,,,\n", "");
+                    const LoadResult r = parse(refused);
+                    ASSERT_FALSE(r.ok()) << what;
+                    EXPECT_TRUE(r.error.text.endsWith(
+                        QStringLiteral("line %1 holds 8 values where a data row holds 7.").arg(6 + linesInside)))
+                        << what << ": " << r.error.text.toStdString();
+                    const LoadResult read = parse(last);
+                    ASSERT_TRUE(read.ok()) << what << ": " << read.error.text.toStdString();
+                    ASSERT_EQ(read.content->rows.size(), 2u) << what;
+                    EXPECT_EQ(read.content->rows[1][0].text(), text) << what;
+                    EXPECT_EQ(read.content->rows[1][2].toNumber(), 2.0) << what;
+                }
+            }
         }
     }
 }
