@@ -658,25 +658,36 @@ QByteArray formatDataset(const DatasetState& state, FileVersion version)
     return bytes;
 }
 
-LoadResult parseDataset(QByteArrayView bytes, const QString& path, const QString& currentRowCountText,
-                        int currentSheetRows)
-{
-    LoadResult result;
-    if (bytes.contains('\0')) {
-        result.error = refusal(path, QStringLiteral("it is not a text file."));
-        return result;
-    }
-    const LineEnds ends = lineEndsOf(bytes);
-    if (ends == LineEnds::LfCr) {
-        result.error = refusal(path, QStringLiteral("its lines end in LF CR, which KVE does not read (it reads "
-                                                    "lines that end in CR LF, LF or CR)."));
-        return result;
-    }
-    // UTF-8 when the bytes are valid UTF-8, as decodeText() reads them.
-    Reader reader(bytes, bytes.isValidUtf8(), ends);
-    DatasetContent content;
+namespace {
 
-    // Version line: major, minor and revision; only the major is checked.
+// The steps of reading a file, one section each. A step reads its section
+// into the content and returns nothing, or the refusal of the file.
+using Refusal = std::optional<LoadError>;
+
+// Whether the line is the one the notes follow.
+bool isNotesLine(const QString& line)
+{
+    QString key;
+    QString value;
+    GetCodeValue(line, key, value);
+    return key.toUpper() == QLatin1String("NOTES");
+}
+
+// What the bytes are before any line is read: text, with lines that end
+// in a form the reader takes.
+Refusal refusedForm(QByteArrayView bytes, LineEnds ends, const QString& path)
+{
+    if (bytes.contains('\0'))
+        return refusal(path, QStringLiteral("it is not a text file."));
+    if (ends == LineEnds::LfCr)
+        return refusal(path, QStringLiteral("its lines end in LF CR, which KVE does not read (it reads lines that end "
+                                            "in CR LF, LF or CR)."));
+    return std::nullopt;
+}
+
+// The version line: major, minor and revision; only the major is checked.
+Refusal readVersionLine(Reader& reader, DatasetContent& content, const QString& path)
+{
     const QStringList parts = reader.readLine().split(QLatin1Char(','));
     std::array<double, 3> numbers{};
     bool versionOk = parts.size() == 3;
@@ -686,21 +697,20 @@ LoadResult parseDataset(QByteArrayView bytes, const QString& path, const QString
         if (versionOk)
             numbers[i] = roundHalfEven(*v);
     }
-    if (!versionOk) {
-        result.error = refusal(path, QStringLiteral("it is not a KVE dataset file "
-                                                    "(its first line holds no version numbers)."));
-        return result;
-    }
+    if (!versionOk)
+        return refusal(path, QStringLiteral("it is not a KVE dataset file (its first line holds no version numbers)."));
     content.version = {int(numbers[0]), int(numbers[1]), int(numbers[2])};
-    if (content.version.major < 2) {
-        result.error = {QStringLiteral("Load"),
-                        QStringLiteral("The version of this file is not compatible with this "
-                                       "version of KVE. The loading will be aborted."),
-                        true};
-        return result;
-    }
+    if (content.version.major < 2)
+        return LoadError{QStringLiteral("Load"),
+                         QStringLiteral("The version of this file is not compatible with this version of KVE. The "
+                                        "loading will be aborted."),
+                         true};
+    return std::nullopt;
+}
 
-    // Option section, up to the "DATA" line.
+// The option lines, the row count among them, up to the "DATA" line.
+Refusal readOptionLines(Reader& reader, DatasetContent& content, const QString& path)
+{
     while (!reader.atEnd()) {
         const QString line = reader.readLine();
         QString key;
@@ -714,15 +724,13 @@ LoadResult parseDataset(QByteArrayView bytes, const QString& path, const QString
         const QString upper = key.toUpper();
         if (upper == QLatin1String("DATA")) {
             content.hasData = true;
-            break;
+            return std::nullopt;
         }
         if (upper == QLatin1String("N")) {
-            if (DataSheet::leadingNumber(value) > MaxRows) {
-                result.error = refusal(path, QStringLiteral("its row count N=%1 is not valid "
-                                                            "(at most %2 rows).")
-                                                 .arg(value).arg(MaxRows));
-                return result;
-            }
+            if (DataSheet::leadingNumber(value) > MaxRows)
+                return refusal(path, QStringLiteral("its row count N=%1 is not valid (at most %2 rows).")
+                                         .arg(value)
+                                         .arg(MaxRows));
             content.rowCountText = value;
             continue;
         }
@@ -740,75 +748,93 @@ LoadResult parseDataset(QByteArrayView bytes, const QString& path, const QString
                                       ? QStringLiteral(" The line holds a CR that ends no line: its lines end in "
                                                        "more than one way (CR and CR LF or LF).")
                                       : QString();
-            result.error = refusal(path, QStringLiteral("line %1 gives %2 the value '%3', "
-                                                        "which is not valid.%4")
-                                             .arg(reader.lineNumber())
-                                             .arg(QLatin1String(k.key), value, mixed));
-            return result;
+            return refusal(path, QStringLiteral("line %1 gives %2 the value '%3', which is not valid.%4")
+                                     .arg(reader.lineNumber())
+                                     .arg(QLatin1String(k.key), value, mixed));
         }
         content.settings.push_back({index, *parsed});
     }
+    return std::nullopt;
+}
 
-    // Data section: the rows that the row count asks for.
-    if (content.hasData) {
-        const QString countText = content.rowCountText.value_or(currentRowCountText);
-        const int sheetRows = content.rowCountText ? sheetRowsFor(countText).value_or(currentSheetRows)
-                                                   : currentSheetRows;
-        const int rows = rowsToRead(countText, sheetRows);
-        // A row takes at least its six commas: a count far beyond what the
-        // file can hold reserves nothing for rows that are not there.
-        content.rows.reserve(std::size_t(std::min<qsizetype>(rows, reader.remainingBytes() / 6 + 1)));
-        int fields = 0;
-        for (int r = 1; r <= rows; ++r) {
-            if (reader.atEnd()) {
-                result.error = refusal(path, QStringLiteral("it ends after %1 of its %2 data rows.")
-                                                 .arg(r - 1).arg(rows));
-                return result;
-            }
-            const int line = reader.lineNumber() + 1;
-            // Read in place: a row that is refused goes with the content.
-            DataMatrix::Row& row = content.rows.emplace_back();
-            if (!reader.readRecord(row, fields)) {
-                result.error = refusal(path, QStringLiteral("a quoted value that begins on line %1 "
-                                                            "is never closed.").arg(line));
-                return result;
-            }
-            if (fields != 7) {
-                result.error = refusal(path, QStringLiteral("line %1 holds %2 values where a data "
-                                                            "row holds 7.")
-                                                 .arg(line).arg(fields));
-                return result;
-            }
-        }
-
-        // Notes: every line after the "NOTES" line.
-        while (!reader.atEnd()) {
-            const QString line = reader.readLine();
-            QString key;
-            QString value;
-            GetCodeValue(line, key, value);
-            const bool inNotes = key.toUpper() == QLatin1String("NOTES");
-            if (inNotes) {
-                content.notes = reader.readRest();
-                break;
-            }
-            // A line after the N= rows that holds a value (a row added by
-            // hand without raising N=, whole or short) would be left out
-            // without a word, and lost at the next save: the file is
-            // refused instead, so the user can correct N=. A line that
-            // holds nothing (an empty line, a spreadsheet's trailing
-            // ",,,,,,") loses nothing and is passed over.
-            if (!inNotes && content.rowCountText && holdsAValue(line)) {
-                result.error = refusal(path, QStringLiteral("line %1 holds a data row after the %2 "
-                                                            "rows that its line N=%3 gives. Set N= to "
-                                                            "the number of data rows to load it.")
-                                                 .arg(reader.lineNumber()).arg(rows)
-                                                 .arg(*content.rowCountText));
-                return result;
-            }
-        }
+// The data rows, as many as the row count asks for: that of the file's
+// N= line, or without one the count of the sheet the file is opened into.
+Refusal readDataRows(Reader& reader, DatasetContent& content, const QString& path, const QString& currentRowCountText,
+                     int currentSheetRows)
+{
+    const QString countText = content.rowCountText.value_or(currentRowCountText);
+    const int sheetRows =
+        content.rowCountText ? sheetRowsFor(countText).value_or(currentSheetRows) : currentSheetRows;
+    const int rows = rowsToRead(countText, sheetRows);
+    // A row takes at least its six commas: a count far beyond what the
+    // file can hold reserves nothing for rows that are not there.
+    content.rows.reserve(std::size_t(std::min<qsizetype>(rows, reader.remainingBytes() / 6 + 1)));
+    int fields = 0;
+    for (int r = 1; r <= rows; ++r) {
+        if (reader.atEnd())
+            return refusal(path, QStringLiteral("it ends after %1 of its %2 data rows.").arg(r - 1).arg(rows));
+        const int line = reader.lineNumber() + 1;
+        // Read in place: a row that is refused goes with the content.
+        DataMatrix::Row& row = content.rows.emplace_back();
+        if (!reader.readRecord(row, fields))
+            return refusal(path, QStringLiteral("a quoted value that begins on line %1 is never closed.").arg(line));
+        if (fields != 7)
+            return refusal(path,
+                           QStringLiteral("line %1 holds %2 values where a data row holds 7.").arg(line).arg(fields));
     }
-    result.content = std::move(content);
+    return std::nullopt;
+}
+
+// The notes: every line after the "NOTES" line. A line between the rows
+// and the notes that holds a value (a row added by hand without raising
+// N=, whole or short) would be left out without a word, and lost at the
+// next save: the file is refused instead, so the user can correct N=. A
+// line that holds nothing (an empty line, a spreadsheet's trailing
+// ",,,,,,") loses nothing and is passed over.
+Refusal readNotes(Reader& reader, DatasetContent& content, const QString& path)
+{
+    while (!reader.atEnd()) {
+        const QString line = reader.readLine();
+        if (isNotesLine(line)) {
+            content.notes = reader.readRest();
+            return std::nullopt;
+        }
+        if (content.rowCountText && holdsAValue(line))
+            return refusal(path, QStringLiteral("line %1 holds a data row after the %2 rows that its line N=%3 "
+                                                "gives. Set N= to the number of data rows to load it.")
+                                     .arg(reader.lineNumber())
+                                     .arg(content.rows.size())
+                                     .arg(*content.rowCountText));
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+LoadResult parseDataset(QByteArrayView bytes, const QString& path, const QString& currentRowCountText,
+                        int currentSheetRows)
+{
+    LoadResult result;
+    const LineEnds ends = lineEndsOf(bytes);
+    Refusal refused = refusedForm(bytes, ends, path);
+    if (refused) {
+        result.error = std::move(*refused);
+        return result;
+    }
+    // UTF-8 when the bytes are valid UTF-8, as decodeText() reads them.
+    Reader reader(bytes, bytes.isValidUtf8(), ends);
+    DatasetContent content;
+    refused = readVersionLine(reader, content, path);
+    if (!refused)
+        refused = readOptionLines(reader, content, path);
+    if (!refused && content.hasData)
+        refused = readDataRows(reader, content, path, currentRowCountText, currentSheetRows);
+    if (!refused && content.hasData)
+        refused = readNotes(reader, content, path);
+    if (refused)
+        result.error = std::move(*refused);
+    else
+        result.content = std::move(content);
     return result;
 }
 
