@@ -155,6 +155,19 @@ bool countsAsBlank(QChar c)
     return c.isSpace() || c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
 }
 
+QString visibleText(QStringView text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        if (c != QLatin1Char(' ') && countsAsBlank(c))
+            shown += QStringLiteral("<U+%1>").arg(uint(c.unicode()), 4, 16, QLatin1Char('0')).toUpper();
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 std::optional<double> parseStrictNumber(const QString& text)
 {
     // Blanks aside, signs, digits, points and exponents are all ASCII: a

@@ -169,6 +169,10 @@ private:
 // end-of-file mark) and invisible format marks (a byte-order mark, a
 // zero-width space).
 bool countsAsBlank(QChar c);
+// A text as a message quotes it: each character that counts as blank but
+// the plain blank (a tab, a CR, a non-breaking space, a zero-width space)
+// written as its code point, "<U+00A0>", so that a reader sees it.
+QString visibleText(QStringView text);
 
 // The program's one strict number parser: finite decimals with "." as the
 // decimal point, blanks (countsAsBlank) before and after, and an exponent

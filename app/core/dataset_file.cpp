@@ -95,19 +95,36 @@ QString fromCp1252(QByteArrayView bytes)
 // How the lines of a file end, as its first line end shows: at a LF with
 // any CRs before it (LF, CR LF, and the CR CR LF that converting CR LF
 // once more makes), or at a CR (older Mac programs; a CR LF or a LF alone
-// ends a line there too). A LF CR is a form the reader does not take.
-enum class LineEnds { Lf, Cr, LfCr };
+// ends a line there too). A LF CR, and a CR CR without a LF, are forms the
+// reader does not take.
+enum class LineEnds { Lf, Cr, LfCr, CrCr };
 
 LineEnds lineEndsOf(QByteArrayView bytes)
 {
     const qsizetype n = bytes.size();
+    // The length of the run of CRs at `i`, `i` left after it.
+    const auto crRun = [&bytes, n](qsizetype& i) {
+        const qsizetype from = i;
+        while (i < n && bytes[i] == '\r')
+            ++i;
+        return i - from;
+    };
     for (qsizetype i = 0; i < n; ++i) {
         if (bytes[i] == '\n')
             return i + 2 < n && bytes[i + 1] == '\r' && bytes[i + 2] != '\n' ? LineEnds::LfCr : LineEnds::Lf;
         if (bytes[i] == '\r') {
-            while (i < n && bytes[i] == '\r')
+            const qsizetype first = crRun(i);
+            if (i < n && bytes[i] == '\n')
+                return LineEnds::Lf;
+            if (first == 1)
+                return LineEnds::Cr;
+            // Two CRs: an empty line after the first one of a CR file, or
+            // lines that each end in CR CR, as the next line end tells.
+            while (i < n && bytes[i] != '\r' && bytes[i] != '\n')
                 ++i;
-            return i < n && bytes[i] == '\n' ? LineEnds::Lf : LineEnds::Cr;
+            if (i == n || bytes[i] == '\n')
+                return LineEnds::Cr;
+            return crRun(i) >= 2 && !(i < n && bytes[i] == '\n') ? LineEnds::CrCr : LineEnds::Cr;
         }
     }
     return LineEnds::Lf;
@@ -129,6 +146,14 @@ public:
 
     bool atEnd() const { return m_p >= m_end; }
     int lineNumber() const { return m_line; }
+    // Where the next line or record begins, and the line that begins at
+    // such a place (read again, without moving on).
+    const char* position() const { return m_p; }
+    QString lineAt(const char* at) const
+    {
+        const char* const end = lineEnd(at);
+        return decode(std::string_view(at, static_cast<std::size_t>(end - at)));
+    }
     qsizetype remainingBytes() const { return m_end - m_p; }
 
     // The next line without its line end.
@@ -530,12 +555,19 @@ std::optional<OptionValue> parseOptionValue(OptionForm form, const QString& text
         return OptionValue(static_cast<int>(r));
     }
     case F::Flag: {
-        const QString t = trimBlanks(text);
+        // Blanks of every kind around the word, as around a cell's value.
+        qsizetype b = 0;
+        qsizetype e = text.size();
+        while (b < e && countsAsBlank(text[b]))
+            ++b;
+        while (e > b && countsAsBlank(text[e - 1]))
+            --e;
+        const QStringView t = QStringView(text).sliced(b, e - b);
         if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
             return OptionValue(true);
         if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
             return OptionValue(false);
-        if (const auto v = parseStrictNumber(t))
+        if (const auto v = parseStrictNumber(t.toString()))
             return OptionValue(*v != 0.0);
         return std::nullopt;
     }
@@ -679,9 +711,10 @@ Refusal refusedForm(QByteArrayView bytes, LineEnds ends, const QString& path)
 {
     if (bytes.contains('\0'))
         return refusal(path, QStringLiteral("it is not a text file."));
-    if (ends == LineEnds::LfCr)
-        return refusal(path, QStringLiteral("its lines end in LF CR, which KVE does not read (it reads lines that end "
-                                            "in CR LF, LF or CR)."));
+    if (ends == LineEnds::LfCr || ends == LineEnds::CrCr)
+        return refusal(path, QStringLiteral("its lines end in %1, which KVE does not read (it reads lines that end "
+                                            "in CR LF, LF or CR).")
+                                 .arg(ends == LineEnds::LfCr ? QLatin1String("LF CR") : QLatin1String("CR CR")));
     return std::nullopt;
 }
 
@@ -713,6 +746,13 @@ Refusal readOptionLines(Reader& reader, DatasetContent& content, const QString& 
 {
     while (!reader.atEnd()) {
         const QString line = reader.readLine();
+        // A CR inside a line ends no line: the file's lines end in more
+        // than one way, and what follows the CR may be a line of its own
+        // that would be lost in this one.
+        if (line.contains(QLatin1Char('\r')))
+            return refusal(path, QStringLiteral("line %1 holds a CR that ends no line: its lines end in more than "
+                                                "one way (CR and CR LF or LF).")
+                                     .arg(reader.lineNumber()));
         QString key;
         QString value;
         QString raw;
@@ -729,7 +769,7 @@ Refusal readOptionLines(Reader& reader, DatasetContent& content, const QString& 
         if (upper == QLatin1String("N")) {
             if (DataSheet::leadingNumber(value) > MaxRows)
                 return refusal(path, QStringLiteral("its row count N=%1 is not valid (at most %2 rows).")
-                                         .arg(value)
+                                         .arg(visibleText(value))
                                          .arg(MaxRows));
             content.rowCountText = value;
             continue;
@@ -741,17 +781,10 @@ Refusal readOptionLines(Reader& reader, DatasetContent& content, const QString& 
         // A format keeps its "#" signs: stripping them would change the
         // format text at every load and save.
         const auto parsed = parseOptionValue(k.form, k.form == F::Format ? raw : value);
-        if (!parsed) {
-            // A CR inside the line ends no line: the file's lines end in
-            // more than one way.
-            const QString mixed = value.contains(QLatin1Char('\r'))
-                                      ? QStringLiteral(" The line holds a CR that ends no line: its lines end in "
-                                                       "more than one way (CR and CR LF or LF).")
-                                      : QString();
-            return refusal(path, QStringLiteral("line %1 gives %2 the value '%3', which is not valid.%4")
+        if (!parsed)
+            return refusal(path, QStringLiteral("line %1 gives %2 the value '%3', which is not valid.")
                                      .arg(reader.lineNumber())
-                                     .arg(QLatin1String(k.key), value, mixed));
-        }
+                                     .arg(QLatin1String(k.key), visibleText(value)));
         content.settings.push_back({index, *parsed});
     }
     return std::nullopt;
@@ -766,21 +799,36 @@ Refusal readDataRows(Reader& reader, DatasetContent& content, const QString& pat
     const int sheetRows =
         content.rowCountText ? sheetRowsFor(countText).value_or(currentSheetRows) : currentSheetRows;
     const int rows = rowsToRead(countText, sheetRows);
+    // A file whose rows end early: its notes, or its end, where a row
+    // should be.
+    const auto endsEarly = [&](int read) {
+        if (content.rowCountText)
+            return refusal(path, QStringLiteral("it ends after %1 of its %2 data rows.").arg(read).arg(rows));
+        return refusal(path, QStringLiteral("it ends after %1 of the %2 data rows that the Dataset points box gives "
+                                            "(the file has no line N=).")
+                                 .arg(read)
+                                 .arg(rows));
+    };
     // A row takes at least its six commas: a count far beyond what the
     // file can hold reserves nothing for rows that are not there.
     content.rows.reserve(std::size_t(std::min<qsizetype>(rows, reader.remainingBytes() / 6 + 1)));
     int fields = 0;
     for (int r = 1; r <= rows; ++r) {
         if (reader.atEnd())
-            return refusal(path, QStringLiteral("it ends after %1 of its %2 data rows.").arg(r - 1).arg(rows));
+            return endsEarly(r - 1);
         const int line = reader.lineNumber() + 1;
+        const char* const lineStart = reader.position();
         // Read in place: a row that is refused goes with the content.
         DataMatrix::Row& row = content.rows.emplace_back();
-        if (!reader.readRecord(row, fields))
+        const bool closed = reader.readRecord(row, fields);
+        if (closed && fields == 7)
+            continue;
+        if (isNotesLine(reader.lineAt(lineStart)))
+            return endsEarly(r - 1);
+        if (!closed)
             return refusal(path, QStringLiteral("a quoted value that begins on line %1 is never closed.").arg(line));
-        if (fields != 7)
-            return refusal(path,
-                           QStringLiteral("line %1 holds %2 values where a data row holds 7.").arg(line).arg(fields));
+        return refusal(path,
+                       QStringLiteral("line %1 holds %2 values where a data row holds 7.").arg(line).arg(fields));
     }
     return std::nullopt;
 }
@@ -804,7 +852,7 @@ Refusal readNotes(Reader& reader, DatasetContent& content, const QString& path)
                                                 "gives. Set N= to the number of data rows to load it.")
                                      .arg(reader.lineNumber())
                                      .arg(content.rows.size())
-                                     .arg(*content.rowCountText));
+                                     .arg(visibleText(*content.rowCountText)));
     }
     return std::nullopt;
 }

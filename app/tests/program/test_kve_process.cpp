@@ -393,6 +393,45 @@ TEST_F(KveProcess, AUsedCellThatIsNoNumberEndsNonZeroWithItsRowAndNoReport)
         EXPECT_FALSE(ch.unicode() < 0x20 || (ch.unicode() >= 0x7f && ch.unicode() < 0xa0));
 }
 
+TEST_F(KveProcess, OddDatasetFilesEndNonZeroWithWhatIsOdd)
+{
+    // The sample made odd in one way each: status 1, one line on stderr
+    // naming what is odd, and no report.
+    const QByteArray sample = readSample();
+    const qsizetype afterVersion = sample.indexOf("\r\n") + 2;
+    QByteArray crInOptions = sample;
+    crInOptions.insert(afterVersion, "PARAMETER_TEST= 0\rOLS_SLS= 0\r\n");
+    QByteArray crCr = sample;
+    crCr.replace("\r\n", "\r\r");
+    QByteArray moreRows = sample;
+    ASSERT_TRUE(moreRows.contains("\r\nN=25\r\n"));
+    moreRows.replace("\r\nN=25\r\n", "\r\nN=30\r\n");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* reason;
+    } cases[] = {
+        {"cr-in-options", crInOptions,
+         "line 2 holds a CR that ends no line: its lines end in more than one way (CR and CR LF or LF)."},
+        {"cr-cr", crCr, "its lines end in CR CR, which KVE does not read (it reads lines that end in CR LF, LF or CR)."},
+        {"fewer-rows", moreRows, "it ends after 25 of its 30 data rows."},
+    };
+    const QString out = path(QStringLiteral("out-odd/"));
+    QDir().mkpath(out);
+    for (const auto& c : cases) {
+        const QString file = path(QLatin1String(c.name) + QStringLiteral(".KVE"));
+        writeBytes(file, c.bytes);
+        const Result r = run({QStringLiteral("/F") + file, QStringLiteral("/S"), QStringLiteral("/L") + out,
+                              QStringLiteral("/X")});
+        ASSERT_TRUE(r.finished) << c.name;
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_EQ(r.err, QStringLiteral("KVE: Load: The file '%1' could not be loaded: %2\n")
+                             .arg(file, QLatin1String(c.reason)))
+            << c.name;
+    }
+    EXPECT_TRUE(QDir(out).isEmpty());
+}
+
 TEST_F(KveProcess, LimitsTheDatasetHoldsAreTheLimitsOfItsReport)
 {
     // The sample with limits of its own (its confidence box still "95"):
