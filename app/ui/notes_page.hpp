@@ -72,6 +72,7 @@ private:
     QObject* m_notesViewport = nullptr;
     // The character that ends the pieces of long lines (null: none).
     QChar m_pieceEnd;
+    QChar m_paragraphMark;   // stands for U+2029 in the box (setNotes)
     QCheckBox* m_invert = nullptr;
     QCheckBox* m_bold = nullptr;
 };
