@@ -16,6 +16,10 @@ machine.
 
     make bench
     /usr/bin/python3 bench/lean_ratio_side_by_side.py [--rounds 5] [--rows 1000000] [--build DIR]
+        [--also DIR]
+
+--also times the KVE of another build (an earlier one) in the same rounds,
+on a line of its own.
 """
 import argparse
 import os
@@ -85,6 +89,7 @@ def main():
     parser.add_argument("--data", default=None, help="folder of the dataset files (kept; default: a temporary one)")
     parser.add_argument("--rows", type=int, default=1000000)
     parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--also", default=None, help="another build whose KVE is timed in the same rounds")
     args = parser.parse_args()
     tools = args.tools or args.build
     kve = os.path.join(args.build, "app", "KVE")
@@ -103,19 +108,29 @@ def main():
                                                         args.rows))]
     out = os.path.join(data, "lean_figures.txt")
 
+    builds = [(args.build, kve)]
+    if args.also:
+        also = os.path.join(args.also, "app", "KVE")
+        if not os.access(also, os.X_OK):
+            sys.exit(f"{also} is missing")
+        builds.append((args.also, also))
+
     print(f"{args.rows:,} rows, median of {args.rounds} alternated rounds; MiB = KVE's largest peak resident memory")
     print(f"{'file':<29} {'KVE CPU s':>10} {'lean CPU s':>11} {'KVE wall s':>11} {'lean wall s':>12}"
           f" {'KVE MiB':>8} {'CPU ratio':>10}")
     for name, path in files:
-        kve_runs, lean_runs = [], []
+        kve_runs = [[] for _ in builds]
+        lean_runs = []
         for _ in range(args.rounds):
-            kve_runs.append(kve_run(kve, path))
+            for runs, (_, program) in zip(kve_runs, builds):
+                runs.append(kve_run(program, path))
             lean_runs.append(timed([lean, path, out]))
-        kw, kc = (statistics.median(r[i] for r in kve_runs) for i in (0, 1))
         lw, lc = (statistics.median(r[i] for r in lean_runs) for i in (0, 1))
-        peak = max(r[2] for r in kve_runs)
-        print(f"{name:<29} {kc:>10.3f} {lc:>11.3f} {kw:>11.3f} {lw:>12.3f} {peak:>8.0f} {kc / lc:>10.2f}")
-
+        for k, runs in enumerate(kve_runs):
+            kw, kc = (statistics.median(r[i] for r in runs) for i in (0, 1))
+            peak = max(r[2] for r in runs)
+            label = name if k == 0 else "  the same, KVE of --also"
+            print(f"{label:<29} {kc:>10.3f} {lc:>11.3f} {kw:>11.3f} {lw:>12.3f} {peak:>8.0f} {kc / lc:>10.2f}")
 
 if __name__ == "__main__":
     main()
