@@ -34,9 +34,9 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
-# The report's sections as the issue of the timing lists them: the name
-# printed, the dataset file's key that ticks it (None: the /R switch), and
-# the section of the R script (None: R draws no charts).
+# The sections timed one by one, each on top of the regression report: the
+# name printed, the dataset file's key that ticks it (None: the /R switch),
+# and the section of the R script (None: R draws no charts).
 SECTIONS = [
     ("distribution analyses", "DISTRIBUTION_ANALYSIS", "distribution"),
     ("moment analyses", "MOMENT_STATISTIC", "moments"),

@@ -165,9 +165,12 @@ CommandLineSwitches ParseSwitches(const QStringList& Parm)
 QString MoreThanOneFile(const CommandLineSwitches& switches)
 {
     const auto refusal = [](const QStringList& files, const QString& what) {
+        QStringList names;
+        for (const QString& file : files)
+            names.append(FileNames::quoted(file));
         return QStringLiteral("the command line names more than one %1 (%2); %3 opens one at a time, so it "
                               "opened none")
-            .arg(what, files.join(QStringLiteral(", ")), ProgramName());
+            .arg(what, names.join(QStringLiteral(", ")), ProgramName());
     };
     if (switches.OpenFiles.size() > 1)
         return refusal(switches.OpenFiles, QStringLiteral("dataset"));
@@ -181,7 +184,7 @@ QString UnreadableName(const CommandLineSwitches& switches)
     const auto refusal = [](const QString& name, const QString& what, const QString& kind) {
         return QStringLiteral("the name of the %1 %2 cannot be read: it is not valid UTF-8 text (rename the %3); "
                               "the command line was not carried out")
-            .arg(what, FileNames::shown(name), kind);
+            .arg(what, FileNames::quoted(name), kind);
     };
     for (const QString& name : switches.OpenFiles)
         if (FileNames::holdsUnreadableBytes(name))

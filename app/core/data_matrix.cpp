@@ -155,6 +155,19 @@ bool countsAsBlank(QChar c)
     return c.isSpace() || c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
 }
 
+QString visibleText(QStringView text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        if (c != QLatin1Char(' ') && countsAsBlank(c))
+            shown += QStringLiteral("<U+%1>").arg(uint(c.unicode()), 4, 16, QLatin1Char('0')).toUpper();
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 std::optional<double> parseStrictNumber(const QString& text)
 {
     // Blanks aside, signs, digits, points and exponents are all ASCII: a
@@ -287,9 +300,65 @@ DataCell DataCell::fromNumber(double v)
     return c;
 }
 
+bool DataCell::readShortDecimal(std::string_view text, DataCell& cell)
+{
+    // plainDecimal() and the inline form's limits in one pass: "-" only
+    // when negative, no needless leading zero, a point only with digits
+    // after it, at most InlineMaxDigits digits from the first non-zero one.
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const bool negative = p < end && *p == '-';
+    if (negative)
+        ++p;
+    // The digits as one integer; leading zeros add nothing to it, and a
+    // text of more digits than it holds is refused below before its value
+    // counts.
+    std::uint64_t mantissa = 0;
+    const auto digits = [&p, end, &mantissa] {
+        const char* const first = p;
+        for (; p < end; ++p) {
+            const auto digit = static_cast<unsigned>(static_cast<unsigned char>(*p) - '0');
+            if (digit > 9)
+                break;
+            mantissa = mantissa * 10 + digit;
+        }
+        return p - first;
+    };
+    const char* const integer = p;
+    const std::ptrdiff_t integerDigits = digits();
+    if (integerDigits == 0 || (integerDigits > 1 && *integer == '0'))
+        return false;
+    const char* const fraction = p + 1;
+    std::ptrdiff_t decimals = 0;
+    if (p < end && *p == '.') {
+        ++p;
+        decimals = digits();
+        if (decimals == 0 || decimals > InlineMaxDecimals)
+            return false;
+    }
+    if (p != end)
+        return false;
+    // Below 1 ("0.0031") the zeros up to the first other digit are no
+    // significant digits.
+    std::ptrdiff_t leadingZeros = 0;
+    if (*integer == '0') {
+        leadingZeros = 1;
+        while (leadingZeros - 1 < decimals && fraction[leadingZeros - 1] == '0')
+            ++leadingZeros;
+    }
+    if (integerDigits + decimals - leadingZeros > InlineMaxDigits)
+        return false;
+    cell.release();
+    cell.m_bits = BoxBits | InlineBit | (std::uint64_t(negative) << InlineSignShift)
+                  | (std::uint64_t(decimals) << InlineDecimalsShift) | mantissa;
+    return true;
+}
+
 DataCell DataCell::fromLatin1Text(std::string_view text)
 {
     DataCell c;
+    if (readShortDecimal(text, c))
+        return c;
     if (text.empty()) {
         c.m_bits = EmptyTextBits;
         return c;
@@ -405,13 +474,16 @@ QString DataCell::toDisplayString() const
 
 QChar DataCell::firstCharacter() const
 {
+    if (isMissing())
+        return QChar();
     if (isInline()) {
         if ((m_bits >> InlineSignShift) & 1)
             return QLatin1Char('-');
         const int decimals = static_cast<int>((m_bits >> InlineDecimalsShift) & 31);
         const std::uint64_t mantissa = m_bits & InlineMantissaMask;
-        // Below 1 the text begins "0.".
-        if (mantissa < static_cast<std::uint64_t>(kPow10[static_cast<std::size_t>(decimals)]))
+        // Below 1 the text begins "0.". Compared as doubles, both exact:
+        // 10^20 and more are beyond the integers of 64 bits.
+        if (static_cast<double>(mantissa) < kPow10[static_cast<std::size_t>(decimals)])
             return QLatin1Char('0');
         std::uint64_t lead = mantissa;
         while (lead >= 10)

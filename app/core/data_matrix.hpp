@@ -52,6 +52,10 @@ public:
     // ASCII reads the same in every encoding the reader knows).
     static DataCell fromLatin1Text(std::string_view text);
     static DataCell fromNumber(double v);
+    // The short plain decimal that fromLatin1Text() keeps in the cell
+    // itself, read in one pass into `cell`; false, and `cell` untouched,
+    // for any other text.
+    static bool readShortDecimal(std::string_view text, DataCell& cell);
 
     bool isEmpty() const { return m_bits == EmptyBits; }
     bool isText() const { return isBoxed() && !isEmpty(); }
@@ -165,6 +169,10 @@ private:
 // end-of-file mark) and invisible format marks (a byte-order mark, a
 // zero-width space).
 bool countsAsBlank(QChar c);
+// A text as a message quotes it: each character that counts as blank but
+// the plain blank (a tab, a CR, a non-breaking space, a zero-width space)
+// written as its code point, "<U+00A0>", so that a reader sees it.
+QString visibleText(QStringView text);
 
 // The program's one strict number parser: finite decimals with "." as the
 // decimal point, blanks (countsAsBlank) before and after, and an exponent

@@ -255,8 +255,12 @@ int compactRows(DataMatrix& matrix, int gridRows)
 
 bool isExcludedRow(const DataMatrix& matrix, int row)
 {
-    const QChar first = matrix.cell(DataMatrix::ColExclude, row).firstCharacter().toUpper();
-    return first == QLatin1Char('Y') || first == QLatin1Char('0');
+    const QChar first = matrix.cell(DataMatrix::ColExclude, row).firstCharacter();
+    // Most rows have no mark at all.
+    if (first.isNull())
+        return false;
+    const QChar upper = first.toUpper();
+    return upper == QLatin1Char('Y') || upper == QLatin1Char('0');
 }
 
 } // namespace DataSheet

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -94,19 +95,36 @@ QString fromCp1252(QByteArrayView bytes)
 // How the lines of a file end, as its first line end shows: at a LF with
 // any CRs before it (LF, CR LF, and the CR CR LF that converting CR LF
 // once more makes), or at a CR (older Mac programs; a CR LF or a LF alone
-// ends a line there too). A LF CR is a form the reader does not take.
-enum class LineEnds { Lf, Cr, LfCr };
+// ends a line there too). A LF CR, and a CR CR without a LF, are forms the
+// reader does not take.
+enum class LineEnds { Lf, Cr, LfCr, CrCr };
 
 LineEnds lineEndsOf(QByteArrayView bytes)
 {
     const qsizetype n = bytes.size();
+    // The length of the run of CRs at `i`, `i` left after it.
+    const auto crRun = [&bytes, n](qsizetype& i) {
+        const qsizetype from = i;
+        while (i < n && bytes[i] == '\r')
+            ++i;
+        return i - from;
+    };
     for (qsizetype i = 0; i < n; ++i) {
         if (bytes[i] == '\n')
             return i + 2 < n && bytes[i + 1] == '\r' && bytes[i + 2] != '\n' ? LineEnds::LfCr : LineEnds::Lf;
         if (bytes[i] == '\r') {
-            while (i < n && bytes[i] == '\r')
+            const qsizetype first = crRun(i);
+            if (i < n && bytes[i] == '\n')
+                return LineEnds::Lf;
+            if (first == 1)
+                return LineEnds::Cr;
+            // Two CRs: an empty line after the first one of a CR file, or
+            // lines that each end in CR CR, as the next line end tells.
+            while (i < n && bytes[i] != '\r' && bytes[i] != '\n')
                 ++i;
-            return i < n && bytes[i] == '\n' ? LineEnds::Lf : LineEnds::Cr;
+            if (i == n || bytes[i] == '\n')
+                return LineEnds::Cr;
+            return crRun(i) >= 2 && !(i < n && bytes[i] == '\n') ? LineEnds::CrCr : LineEnds::Cr;
         }
     }
     return LineEnds::Lf;
@@ -128,6 +146,14 @@ public:
 
     bool atEnd() const { return m_p >= m_end; }
     int lineNumber() const { return m_line; }
+    // Where the next line or record begins, and the line that begins at
+    // such a place (read again, without moving on).
+    const char* position() const { return m_p; }
+    QString lineAt(const char* at) const
+    {
+        const char* const end = lineEnd(at);
+        return decode(std::string_view(at, static_cast<std::size_t>(end - at)));
+    }
     qsizetype remainingBytes() const { return m_end - m_p; }
 
     // The next line without its line end.
@@ -201,35 +227,45 @@ public:
     {
         count = 0;
         ++m_line;
+        // The cursor in a local: the loops below then keep it in a register.
+        const char* p = m_p;
+        const char* const end = m_end;
+        // The cells of fields beyond the seventh go nowhere.
+        DataCell beyond;
         while (true) {
-            while (m_p < m_end && *m_p == ' ')
-                ++m_p;
-            DataCell cell;
-            if (m_p < m_end && *m_p == '"') {
-                const char* const start = ++m_p;
-                bool closed = false;
+            while (p < end && *p == ' ')
+                ++p;
+            DataCell& cell = count < 7 ? row[static_cast<std::size_t>(count)] : beyond;
+            if (p < end && *p == '"') {
+                const char* const start = ++p;
+                const char* close = nullptr;
                 bool doubled = false;
-                while (m_p < m_end) {
-                    const char c = *m_p++;
-                    if (c == '"') {
-                        if (m_p < m_end && *m_p == '"') {
+                while (p < end) {
+                    p = nextQuoteOrLineEnd(p);
+                    if (p == end)
+                        break;
+                    if (*p == '"') {
+                        if (p + 1 < end && p[1] == '"') {
                             doubled = true;
-                            ++m_p;
+                            p += 2;
                             continue;
                         }
-                        closed = true;
+                        close = p++;
                         break;
                     }
-                    if (c == (m_crEnds ? '\r' : '\n') || (m_crEnds && c == '\n' && m_p[-2] != '\r'))
-                        ++m_line;
+                    countLineEndInQuotes(p);
+                    ++p;
                 }
-                if (!closed)
+                if (!close) {
+                    m_p = p;
                     return false;
-                const std::string_view quoted(start, static_cast<std::size_t>(m_p - 1 - start));
+                }
+                const std::string_view quoted(start, static_cast<std::size_t>(close - start));
                 // Text after the closing quote, up to the comma, is kept.
-                const std::string_view after = trimmedBlanks(takeUnquoted());
+                const std::string_view after =
+                    p < end && *p == ',' ? std::string_view() : trimmedBlanks(takeUnquoted(p));
                 if (!doubled && after.empty()) {
-                    cell = makeCell(quoted);
+                    setCell(cell, quoted);
                 } else {
                     std::string field;
                     field.reserve(quoted.size() + after.size());
@@ -239,22 +275,20 @@ public:
                             ++i;
                     }
                     field += after;
-                    cell = makeCell(field);
+                    setCell(cell, field);
                 }
             } else {
-                const std::string_view field = trimmedBlanks(takeUnquoted());
+                const std::string_view field = trimmedBlanks(takeUnquoted(p));
                 if (!field.empty())
-                    cell = makeCell(field);
+                    setCell(cell, field);
             }
-            if (count < 7)
-                row[static_cast<std::size_t>(count)] = std::move(cell);
             ++count;
-            if (m_p < m_end && *m_p == ',') {
-                ++m_p;
+            if (p < end && *p == ',') {
+                ++p;
                 continue;
             }
             // Line end or end of text ends the row.
-            m_p = afterLineEnd(m_p);
+            m_p = afterLineEnd(p);
             return true;
         }
     }
@@ -266,14 +300,62 @@ private:
         return m_utf8 ? QString::fromUtf8(view) : fromCp1252(view);
     }
 
-    // A field's cell: plain ASCII is read as it stands, anything else is
-    // decoded first.
-    DataCell makeCell(std::string_view field) const
+    // A line end inside a quoted field, at `at`, ends a line of the file
+    // all the same: a LF (one after a CR too, in a file of CR LF ends), or
+    // in a file of CR ends a CR, or a LF that no CR comes before.
+    void countLineEndInQuotes(const char* at)
     {
-        for (const char c : field)
-            if (static_cast<unsigned char>(c) >= 0x80)
-                return DataCell::fromText(decode(field));
-        return DataCell::fromLatin1Text(field);
+        if (*at == (m_crEnds ? '\r' : '\n') || (m_crEnds && *at == '\n' && at[-1] != '\r'))
+            ++m_line;
+    }
+
+    // A field's cell, set in place: a short plain decimal at once, other
+    // plain ASCII as it stands, anything else decoded first.
+    void setCell(DataCell& cell, std::string_view field) const
+    {
+        if (DataCell::readShortDecimal(field, cell))
+            return;
+        for (const char c : field) {
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                cell = DataCell::fromText(decode(field));
+                return;
+            }
+        }
+        cell = DataCell::fromLatin1Text(field);
+    }
+
+    // The first double quote, LF or CR from `p` on, or the end of the
+    // text. Eight bytes are looked at together where eight are left: a
+    // quoted value of a data row is mostly shorter than that.
+    const char* nextQuoteOrLineEnd(const char* p) const
+    {
+        constexpr std::uint64_t Ones = 0x0101010101010101ULL;
+        constexpr std::uint64_t Lows = 0x7F7F7F7F7F7F7F7FULL;
+        // The high bit of each byte equal to `b`, and of no other.
+        const auto equalTo = [](std::uint64_t word, unsigned char b) {
+            const std::uint64_t x = word ^ (Ones * b);
+            return ~(((x & Lows) + Lows) | x | Lows);
+        };
+        while (m_end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            if (const std::uint64_t found = equalTo(word, '"') | equalTo(word, '\n') | equalTo(word, '\r'))
+                return p + firstMarkedByte(found);
+            p += 8;
+        }
+        while (p < m_end && *p != '"' && *p != '\n' && *p != '\r')
+            ++p;
+        return p;
+    }
+
+    // The first byte, in memory order, of a word read from memory whose
+    // high bit is set in `marks`.
+    static int firstMarkedByte(std::uint64_t marks)
+    {
+        if constexpr (std::endian::native == std::endian::little)
+            return std::countr_zero(marks) / 8;
+        else
+            return std::countl_zero(marks) / 8;
     }
 
     static std::string_view trimmedBlanks(std::string_view s)
@@ -285,28 +367,28 @@ private:
         return s;
     }
 
-    // Up to a comma or a line end.
-    std::string_view takeUnquoted()
+    // From `p` up to a comma or a line end, `p` left there.
+    std::string_view takeUnquoted(const char*& p) const
     {
-        const char* const start = m_p;
-        while (m_p < m_end) {
-            const char c = *m_p;
+        const char* const start = p;
+        while (p < m_end) {
+            const char c = *p;
             if (c == ',' || c == '\n' || (m_crEnds && c == '\r'))
                 break;
             if (c == '\r') {
                 // A run of CRs ends the line when a LF or the end of the
                 // text follows; otherwise it belongs to the field.
-                const char* p = m_p;
-                while (p < m_end && *p == '\r')
-                    ++p;
-                if (p == m_end || *p == '\n')
+                const char* q = p;
+                while (q < m_end && *q == '\r')
+                    ++q;
+                if (q == m_end || *q == '\n')
                     break;
-                m_p = p;
+                p = q;
                 continue;
             }
-            ++m_p;
+            ++p;
         }
-        return std::string_view(start, static_cast<std::size_t>(m_p - start));
+        return std::string_view(start, static_cast<std::size_t>(p - start));
     }
 
     // Where the line that starts at `from` ends: its first line-end byte,
@@ -473,12 +555,19 @@ std::optional<OptionValue> parseOptionValue(OptionForm form, const QString& text
         return OptionValue(static_cast<int>(r));
     }
     case F::Flag: {
-        const QString t = trimBlanks(text);
+        // Blanks of every kind around the word, as around a cell's value.
+        qsizetype b = 0;
+        qsizetype e = text.size();
+        while (b < e && countsAsBlank(text[b]))
+            ++b;
+        while (e > b && countsAsBlank(text[e - 1]))
+            --e;
+        const QStringView t = QStringView(text).sliced(b, e - b);
         if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
             return OptionValue(true);
         if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
             return OptionValue(false);
-        if (const auto v = parseStrictNumber(t))
+        if (const auto v = parseStrictNumber(t.toString()))
             return OptionValue(*v != 0.0);
         return std::nullopt;
     }
@@ -601,25 +690,37 @@ QByteArray formatDataset(const DatasetState& state, FileVersion version)
     return bytes;
 }
 
-LoadResult parseDataset(QByteArrayView bytes, const QString& path, const QString& currentRowCountText,
-                        int currentSheetRows)
-{
-    LoadResult result;
-    if (bytes.contains('\0')) {
-        result.error = refusal(path, QStringLiteral("it is not a text file."));
-        return result;
-    }
-    const LineEnds ends = lineEndsOf(bytes);
-    if (ends == LineEnds::LfCr) {
-        result.error = refusal(path, QStringLiteral("its lines end in LF CR, which KVE does not read (it reads "
-                                                    "lines that end in CR LF, LF or CR)."));
-        return result;
-    }
-    // UTF-8 when the bytes are valid UTF-8, as decodeText() reads them.
-    Reader reader(bytes, bytes.isValidUtf8(), ends);
-    DatasetContent content;
+namespace {
 
-    // Version line: major, minor and revision; only the major is checked.
+// The steps of reading a file, one section each. A step reads its section
+// into the content and returns nothing, or the refusal of the file.
+using Refusal = std::optional<LoadError>;
+
+// Whether the line is the one the notes follow.
+bool isNotesLine(const QString& line)
+{
+    QString key;
+    QString value;
+    GetCodeValue(line, key, value);
+    return key.toUpper() == QLatin1String("NOTES");
+}
+
+// What the bytes are before any line is read: text, with lines that end
+// in a form the reader takes.
+Refusal refusedForm(QByteArrayView bytes, LineEnds ends, const QString& path)
+{
+    if (bytes.contains('\0'))
+        return refusal(path, QStringLiteral("it is not a text file."));
+    if (ends == LineEnds::LfCr || ends == LineEnds::CrCr)
+        return refusal(path, QStringLiteral("its lines end in %1, which KVE does not read (it reads lines that end "
+                                            "in CR LF, LF or CR).")
+                                 .arg(ends == LineEnds::LfCr ? QLatin1String("LF CR") : QLatin1String("CR CR")));
+    return std::nullopt;
+}
+
+// The version line: major, minor and revision; only the major is checked.
+Refusal readVersionLine(Reader& reader, DatasetContent& content, const QString& path)
+{
     const QStringList parts = reader.readLine().split(QLatin1Char(','));
     std::array<double, 3> numbers{};
     bool versionOk = parts.size() == 3;
@@ -629,23 +730,29 @@ LoadResult parseDataset(QByteArrayView bytes, const QString& path, const QString
         if (versionOk)
             numbers[i] = roundHalfEven(*v);
     }
-    if (!versionOk) {
-        result.error = refusal(path, QStringLiteral("it is not a KVE dataset file "
-                                                    "(its first line holds no version numbers)."));
-        return result;
-    }
+    if (!versionOk)
+        return refusal(path, QStringLiteral("it is not a KVE dataset file (its first line holds no version numbers)."));
     content.version = {int(numbers[0]), int(numbers[1]), int(numbers[2])};
-    if (content.version.major < 2) {
-        result.error = {QStringLiteral("Load"),
-                        QStringLiteral("The version of this file is not compatible with this "
-                                       "version of KVE. The loading will be aborted."),
-                        true};
-        return result;
-    }
+    if (content.version.major < 2)
+        return LoadError{QStringLiteral("Load"),
+                         QStringLiteral("The version of this file is not compatible with this version of KVE. The "
+                                        "loading will be aborted."),
+                         true};
+    return std::nullopt;
+}
 
-    // Option section, up to the "DATA" line.
+// The option lines, the row count among them, up to the "DATA" line.
+Refusal readOptionLines(Reader& reader, DatasetContent& content, const QString& path)
+{
     while (!reader.atEnd()) {
         const QString line = reader.readLine();
+        // A CR inside a line ends no line: the file's lines end in more
+        // than one way, and what follows the CR may be a line of its own
+        // that would be lost in this one.
+        if (line.contains(QLatin1Char('\r')))
+            return refusal(path, QStringLiteral("line %1 holds a CR that ends no line: its lines end in more than "
+                                                "one way (CR and CR LF or LF).")
+                                     .arg(reader.lineNumber()));
         QString key;
         QString value;
         QString raw;
@@ -657,15 +764,13 @@ LoadResult parseDataset(QByteArrayView bytes, const QString& path, const QString
         const QString upper = key.toUpper();
         if (upper == QLatin1String("DATA")) {
             content.hasData = true;
-            break;
+            return std::nullopt;
         }
         if (upper == QLatin1String("N")) {
-            if (DataSheet::leadingNumber(value) > MaxRows) {
-                result.error = refusal(path, QStringLiteral("its row count N=%1 is not valid "
-                                                            "(at most %2 rows).")
-                                                 .arg(value).arg(MaxRows));
-                return result;
-            }
+            if (DataSheet::leadingNumber(value) > MaxRows)
+                return refusal(path, QStringLiteral("its row count N=%1 is not valid (at most %2 rows).")
+                                         .arg(visibleText(value))
+                                         .arg(MaxRows));
             content.rowCountText = value;
             continue;
         }
@@ -676,82 +781,108 @@ LoadResult parseDataset(QByteArrayView bytes, const QString& path, const QString
         // A format keeps its "#" signs: stripping them would change the
         // format text at every load and save.
         const auto parsed = parseOptionValue(k.form, k.form == F::Format ? raw : value);
-        if (!parsed) {
-            // A CR inside the line ends no line: the file's lines end in
-            // more than one way.
-            const QString mixed = value.contains(QLatin1Char('\r'))
-                                      ? QStringLiteral(" The line holds a CR that ends no line: its lines end in "
-                                                       "more than one way (CR and CR LF or LF).")
-                                      : QString();
-            result.error = refusal(path, QStringLiteral("line %1 gives %2 the value '%3', "
-                                                        "which is not valid.%4")
-                                             .arg(reader.lineNumber())
-                                             .arg(QLatin1String(k.key), value, mixed));
-            return result;
-        }
+        if (!parsed)
+            return refusal(path, QStringLiteral("line %1 gives %2 the value '%3', which is not valid.")
+                                     .arg(reader.lineNumber())
+                                     .arg(QLatin1String(k.key), visibleText(value)));
         content.settings.push_back({index, *parsed});
     }
+    return std::nullopt;
+}
 
-    // Data section: the rows that the row count asks for.
-    if (content.hasData) {
-        const QString countText = content.rowCountText.value_or(currentRowCountText);
-        const int sheetRows = content.rowCountText ? sheetRowsFor(countText).value_or(currentSheetRows)
-                                                   : currentSheetRows;
-        const int rows = rowsToRead(countText, sheetRows);
-        // A row takes at least its six commas: a count far beyond what the
-        // file can hold reserves nothing for rows that are not there.
-        content.rows.reserve(std::size_t(std::min<qsizetype>(rows, reader.remainingBytes() / 6 + 1)));
-        DataMatrix::Row row;
-        int fields = 0;
-        for (int r = 1; r <= rows; ++r) {
-            if (reader.atEnd()) {
-                result.error = refusal(path, QStringLiteral("it ends after %1 of its %2 data rows.")
-                                                 .arg(r - 1).arg(rows));
-                return result;
-            }
-            const int line = reader.lineNumber() + 1;
-            if (!reader.readRecord(row, fields)) {
-                result.error = refusal(path, QStringLiteral("a quoted value that begins on line %1 "
-                                                            "is never closed.").arg(line));
-                return result;
-            }
-            if (fields != 7) {
-                result.error = refusal(path, QStringLiteral("line %1 holds %2 values where a data "
-                                                            "row holds 7.")
-                                                 .arg(line).arg(fields));
-                return result;
-            }
-            content.rows.push_back(std::move(row));
-        }
-
-        // Notes: every line after the "NOTES" line.
-        while (!reader.atEnd()) {
-            const QString line = reader.readLine();
-            QString key;
-            QString value;
-            GetCodeValue(line, key, value);
-            const bool inNotes = key.toUpper() == QLatin1String("NOTES");
-            if (inNotes) {
-                content.notes = reader.readRest();
-                break;
-            }
-            // A line after the N= rows that holds a value (a row added by
-            // hand without raising N=, whole or short) would be left out
-            // without a word, and lost at the next save: the file is
-            // refused instead, so the user can correct N=. A line that
-            // holds nothing (an empty line, a spreadsheet's trailing
-            // ",,,,,,") loses nothing and is passed over.
-            if (!inNotes && content.rowCountText && holdsAValue(line)) {
-                result.error = refusal(path, QStringLiteral("line %1 holds a data row after the %2 "
-                                                            "rows that its line N=%3 gives. Set N= to "
-                                                            "the number of data rows to load it.")
-                                                 .arg(reader.lineNumber()).arg(rows)
-                                                 .arg(*content.rowCountText));
-                return result;
-            }
-        }
+// The data rows, as many as the row count asks for: that of the file's
+// N= line, or without one the count of the sheet the file is opened into.
+Refusal readDataRows(Reader& reader, DatasetContent& content, const QString& path, const QString& currentRowCountText,
+                     int currentSheetRows)
+{
+    const QString countText = content.rowCountText.value_or(currentRowCountText);
+    const int sheetRows =
+        content.rowCountText ? sheetRowsFor(countText).value_or(currentSheetRows) : currentSheetRows;
+    const int rows = rowsToRead(countText, sheetRows);
+    // A file whose rows end early: its notes, or its end, where a row
+    // should be.
+    const auto endsEarly = [&](int read) {
+        if (content.rowCountText)
+            return refusal(path, QStringLiteral("it ends after %1 of its %2 data rows.").arg(read).arg(rows));
+        return refusal(path, QStringLiteral("it ends after %1 of the %2 data rows that the Dataset points box gives "
+                                            "(the file has no line N=).")
+                                 .arg(read)
+                                 .arg(rows));
+    };
+    // A row takes at least its six commas: a count far beyond what the
+    // file can hold reserves nothing for rows that are not there.
+    content.rows.reserve(std::size_t(std::min<qsizetype>(rows, reader.remainingBytes() / 6 + 1)));
+    int fields = 0;
+    for (int r = 1; r <= rows; ++r) {
+        if (reader.atEnd())
+            return endsEarly(r - 1);
+        const int line = reader.lineNumber() + 1;
+        const char* const lineStart = reader.position();
+        // Read in place: a row that is refused goes with the content.
+        DataMatrix::Row& row = content.rows.emplace_back();
+        const bool closed = reader.readRecord(row, fields);
+        if (closed && fields == 7)
+            continue;
+        if (isNotesLine(reader.lineAt(lineStart)))
+            return endsEarly(r - 1);
+        if (!closed)
+            return refusal(path, QStringLiteral("a quoted value that begins on line %1 is never closed.").arg(line));
+        return refusal(path,
+                       QStringLiteral("line %1 holds %2 values where a data row holds 7.").arg(line).arg(fields));
     }
-    result.content = std::move(content);
+    return std::nullopt;
+}
+
+// The notes: every line after the "NOTES" line. A line between the rows
+// and the notes that holds a value (a row added by hand without raising
+// N=, whole or short) would be left out without a word, and lost at the
+// next save: the file is refused instead, so the user can correct N=. A
+// line that holds nothing (an empty line, a spreadsheet's trailing
+// ",,,,,,") loses nothing and is passed over.
+Refusal readNotes(Reader& reader, DatasetContent& content, const QString& path)
+{
+    while (!reader.atEnd()) {
+        const QString line = reader.readLine();
+        if (isNotesLine(line)) {
+            content.notes = reader.readRest();
+            return std::nullopt;
+        }
+        if (content.rowCountText && holdsAValue(line))
+            return refusal(path, QStringLiteral("line %1 holds a data row after the %2 rows that its line N=%3 "
+                                                "gives. Set N= to the number of data rows to load it.")
+                                     .arg(reader.lineNumber())
+                                     .arg(content.rows.size())
+                                     .arg(visibleText(*content.rowCountText)));
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+LoadResult parseDataset(QByteArrayView bytes, const QString& path, const QString& currentRowCountText,
+                        int currentSheetRows)
+{
+    LoadResult result;
+    const LineEnds ends = lineEndsOf(bytes);
+    Refusal refused = refusedForm(bytes, ends, path);
+    if (refused) {
+        result.error = std::move(*refused);
+        return result;
+    }
+    // UTF-8 when the bytes are valid UTF-8, as decodeText() reads them.
+    Reader reader(bytes, bytes.isValidUtf8(), ends);
+    DatasetContent content;
+    refused = readVersionLine(reader, content, path);
+    if (!refused)
+        refused = readOptionLines(reader, content, path);
+    if (!refused && content.hasData)
+        refused = readDataRows(reader, content, path, currentRowCountText, currentSheetRows);
+    if (!refused && content.hasData)
+        refused = readNotes(reader, content, path);
+    if (refused)
+        result.error = std::move(*refused);
+    else
+        result.content = std::move(content);
     return result;
 }
 

@@ -1,5 +1,7 @@
 #include "core/file_names.hpp"
 
+#include "core/data_matrix.hpp"
+
 namespace FileNames {
 
 namespace {
@@ -71,6 +73,11 @@ QString shown(const QString& name)
             text += name[i];
     }
     return text;
+}
+
+QString quoted(const QString& name)
+{
+    return QLatin1Char('\'') + visibleText(shown(name)) + QLatin1Char('\'');
 }
 
 QString fromUrl(const QUrl& url)

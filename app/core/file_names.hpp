@@ -27,6 +27,9 @@ bool holdsUnreadableBytes(const QString& name);
 
 // The name as a message shows it: each such byte written "\xff".
 QString shown(const QString& name);
+// The name as a message quotes it: shown(), in single quotes (a blank at
+// either end shows) and with what nobody sees named (visibleText()).
+QString quoted(const QString& name);
 
 // Why a file of that name cannot be read, for the message that names it:
 // empty when its name is text.

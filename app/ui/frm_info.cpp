@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 
+#include "core/file_names.hpp"
 #include "core/numbered_file.hpp"
 #include "core/program_state.hpp"
 #include "platform/platform_services.hpp"
@@ -290,7 +291,7 @@ bool frmInfo::saveText(QString* failure)
     if (automatic) {
         folder = AutoSaveFolder(state.ResultsFolder, state.DataFileName, state.DocumentsFolder);
         if (failure)
-            *failure = QStringLiteral("the report could not be saved in ") + folder;
+            *failure = QStringLiteral("the report could not be saved in ") + FileNames::quoted(folder);
     } else {
         FileDialogRequest request;
         request.save = true;
@@ -308,7 +309,7 @@ bool frmInfo::saveText(QString* failure)
         if (QFile::exists(path) && !Platform::askToOverwrite(path))
             return false;
         if (failure)
-            *failure = QStringLiteral("the report could not be saved as ") + path;
+            *failure = QStringLiteral("the report could not be saved as ") + FileNames::quoted(path);
     }
     QString errorText;
     bool ok;

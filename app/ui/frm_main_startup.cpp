@@ -20,6 +20,7 @@
 #include "core/command_line.hpp"
 #include "core/comparison_file.hpp"
 #include "core/dataset_file.hpp"
+#include "core/file_names.hpp"
 #include "core/kve_code.hpp"
 #include "core/program_info.hpp"
 #include "core/program_state.hpp"
@@ -398,7 +399,7 @@ void frmMain::PrevInstanceKVE_Click()
             const DatasetFile::LoadError error = DatasetFile::LoadFile(*sw.OpenFile, QString(), 0).error;
             failWith(ProgramName() + QStringLiteral(": ") + error.title + QStringLiteral(": ") + error.text);
         } else {
-            fail(QStringLiteral("dataset file not found: ") + *sw.OpenFile);
+            fail(QStringLiteral("dataset file not found: ") + FileNames::quoted(*sw.OpenFile));
         }
     }
     if (datasetNamed) {
@@ -414,7 +415,7 @@ void frmMain::PrevInstanceKVE_Click()
             if (asked.size() > boxesBefore)
                 failWith(UnattendedMessageService::lineOf(asked.back()));
             else
-                fail(QStringLiteral("the dataset could not be loaded: ") + file);
+                fail(QStringLiteral("the dataset could not be loaded: ") + FileNames::quoted(file));
         }
         // A report to be printed: the printer is asked before the
         // evaluation, so that a line that cannot print fails at once rather
@@ -480,10 +481,10 @@ void frmMain::PrevInstanceKVE_Click()
     // names is read into it again.
     if (carryOut && sw.CompareFile && !KVECode::FileExists(*sw.CompareFile)) {
         if (!sw.CompareFile->isEmpty() && QFileInfo(*sw.CompareFile).isDir())
-            fail(QStringLiteral("the comparison file '%1' could not be read: %2")
-                     .arg(*sw.CompareFile, ComparisonFile::load(*sw.CompareFile).error));
+            fail(QStringLiteral("the comparison file %1 could not be read: %2")
+                     .arg(FileNames::quoted(*sw.CompareFile), ComparisonFile::load(*sw.CompareFile).error));
         else
-            fail(QStringLiteral("comparison file not found: ") + *sw.CompareFile);
+            fail(QStringLiteral("comparison file not found: ") + FileNames::quoted(*sw.CompareFile));
     }
     if (carryOut && sw.CompareFile && KVECode::FileExists(*sw.CompareFile)) {
         QString unread;

@@ -34,6 +34,10 @@ void showError(const QString& description)
 // Invisible characters of which one, absent from the notes, ends each
 // piece of a long line in the box (see NotesPage::setNotes).
 constexpr char16_t PieceEnds[] = {0x2060, 0x2063, 0x200B, 0xFEFF};
+// Invisible characters of which one, absent from the notes, stands for
+// each paragraph separator (U+2029) of the notes in the box, where that
+// character would end a paragraph (see NotesPage::setNotes).
+constexpr char16_t ParagraphMarks[] = {0x2062, 0x2064, 0x2061};
 
 // The characters that end a paragraph when text is put into the box.
 bool endsParagraph(QChar c)
@@ -99,6 +103,19 @@ void NotesPage::resetLook()
 
 void NotesPage::setNotes(QString text)
 {
+    // The box ends a paragraph at a paragraph separator, which would come
+    // back as a line break: each one goes in as its mark and a line break,
+    // which notesText() turns back into it.
+    m_paragraphMark = QChar();
+    if (text.contains(QChar::ParagraphSeparator)) {
+        for (const char16_t mark : ParagraphMarks)
+            if (!text.contains(QChar(mark))) {
+                m_paragraphMark = QChar(mark);
+                break;
+            }
+        if (!m_paragraphMark.isNull())
+            text.replace(QChar::ParagraphSeparator, QString(m_paragraphMark) + QLatin1Char('\n'));
+    }
     m_pieceEnd = QChar();
     qsizetype run = 0;
     bool longLine = false;
@@ -221,22 +238,29 @@ QString NotesPage::notesText() const
     // breaks: toPlainText() would turn non-breaking spaces into blanks.
     QString text = m_notes->document()->toRawText();
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    if (m_pieceEnd.isNull())
+    if (m_pieceEnd.isNull() && m_paragraphMark.isNull())
         return text;
     // A piece's end and the line break after it are no part of the notes;
     // a piece's end without a break after it (the pieces were joined in
-    // the box) neither.
+    // the box) neither. A paragraph separator's mark and the line break
+    // after it are the separator; its mark without the break (the lines
+    // were joined) is nothing.
     QChar* to = text.data();
     const QChar* from = to;
     const QChar* const end = from + text.size();
     while (from < end) {
-        if (*from != m_pieceEnd) {
+        const bool pieceEnd = !m_pieceEnd.isNull() && *from == m_pieceEnd;
+        const bool paragraph = !m_paragraphMark.isNull() && *from == m_paragraphMark;
+        if (!pieceEnd && !paragraph) {
             *to++ = *from++;
             continue;
         }
         ++from;
-        if (from < end && *from == u'\n')
+        const bool broken = from < end && *from == u'\n';
+        if (broken)
             ++from;
+        if (paragraph && broken)
+            *to++ = QChar::ParagraphSeparator;
     }
     text.truncate(to - text.constData());
     return text;

@@ -86,6 +86,7 @@ private:
     // The box's page size while its layout is held (see holdLayout).
     QSizeF m_heldPageSize;
     bool m_layoutHeld = false;
+    QChar m_paragraphMark;   // stands for U+2029 in the box (setNotes)
     QCheckBox* m_invert = nullptr;
     QCheckBox* m_bold = nullptr;
 };

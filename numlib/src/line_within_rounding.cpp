@@ -53,6 +53,8 @@ public:
         m_ey = scaled(points.ey, yPower, m_eyCopy);
         m_xReading = points.power + xPower;
         m_yReading = points.power + yPower;
+        m_xFloor = ReadingFloor(m_xReading);
+        m_yFloor = ReadingFloor(m_yReading);
     }
 
     std::size_t size() const { return m_n; }
@@ -62,8 +64,8 @@ public:
     double Y(std::size_t k) const { return m_y[k]; }
     // The rounding of each coordinate, scaled with it (readingOf scales
     // exactly with its value and its power).
-    double EX(std::size_t k) const { return m_ex.empty() ? readingOf(m_x[k], m_xReading) : m_ex[k]; }
-    double EY(std::size_t k) const { return m_ey.empty() ? readingOf(m_y[k], m_yReading) : m_ey[k]; }
+    double EX(std::size_t k) const { return m_ex.empty() ? readingOf(m_x[k], m_xFloor) : m_ex[k]; }
+    double EY(std::size_t k) const { return m_ey.empty() ? readingOf(m_y[k], m_yFloor) : m_ey[k]; }
     // Slopes and intercepts of the scaled points in the units given.
     double slopeAsGiven(double s) const { return std::ldexp(s, m_xPower - m_yPower); }
     double slopeScaled(double s) const { return std::ldexp(s, m_yPower - m_xPower); }
@@ -87,6 +89,7 @@ private:
 
     std::size_t m_n;
     int m_xPower, m_yPower, m_xReading = 0, m_yReading = 0;
+    ReadingFloor m_xFloor, m_yFloor;
     std::span<const double> m_x, m_y, m_ex, m_ey;
     std::vector<double> m_xCopy, m_yCopy, m_exCopy, m_eyCopy;
 };
@@ -404,8 +407,9 @@ LineWithinRounding lineWithinRounding(const RoundedPoints& points)
     LineWithinRounding line;
     const std::size_t n = points.size();
     RoundingInterval xs;
+    const ReadingFloor reading(points.power);
     for (std::size_t k = 0; k < n && !xs.empty(); ++k)
-        xs.add(points.x[k], points.xRounding(k));
+        xs.add(points.x[k], points.ex.empty() ? readingOf(points.x[k], reading) : points.ex[k]);
     line.vertical = !xs.empty();
     if (line.vertical || n < 2)
         return line;
@@ -486,8 +490,9 @@ bool LineWithinRounding::fittedValuesSpread(std::span<const double> fitted, std:
 std::vector<double> differenceRoundings(std::span<const double> a, std::span<const double> b, int power)
 {
     std::vector<double> r(std::min(a.size(), b.size()));
+    const ReadingFloor reading(power);
     for (std::size_t k = 0; k < r.size(); ++k)
-        r[k] = differenceRounding(a[k], b[k], power);
+        r[k] = differenceRounding(a[k], b[k], reading);
     return r;
 }
 

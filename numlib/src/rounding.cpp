@@ -27,15 +27,17 @@ RoundingInterval commonDifference(std::int64_t n, const BoundedArray<double>& x,
                                   int power)
 {
     const auto at = [](const BoundedArray<double>& v, std::int64_t i) { return v(static_cast<std::int32_t>(i)); };
+    const ReadingFloor reading(power);
     return valuesWithin(
         n, [&](std::int64_t i) { return at(x, i) - at(y, i); },
-        [&](std::int64_t i) { return differenceRounding(at(x, i), at(y, i), power); });
+        [&](std::int64_t i) { return differenceRounding(at(x, i), at(y, i), reading); });
 }
 
 RoundingInterval columnInterval(const BoundedArray<double>& v, std::int64_t n, int power)
 {
     const auto at = [&v](std::int64_t i) { return v(static_cast<std::int32_t>(i)); };
-    return valuesWithin(n, at, [&](std::int64_t i) { return readingOf(at(i), power); });
+    const ReadingFloor reading(power);
+    return valuesWithin(n, at, [&](std::int64_t i) { return readingOf(at(i), reading); });
 }
 
 double RoundedPoints::xRounding(std::size_t k) const

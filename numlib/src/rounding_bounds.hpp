@@ -19,9 +19,24 @@ namespace SumtrixLib {
 //
 // Values given times 2^power (an exact scaling, see sumScaleFor) keep the
 // floor of the values as read: the spacing of the subnormals times 2^power.
-inline double readingOf(double v, int power = 0)
+// A loop over a column forms that floor once (ReadingFloor), not for each
+// of its values.
+struct ReadingFloor {
+    double value = std::numeric_limits<double>::denorm_min();
+    ReadingFloor() = default;
+    explicit ReadingFloor(int power) : value(std::ldexp(std::numeric_limits<double>::denorm_min(), power)) {}
+};
+inline double readingOf(double v, ReadingFloor floor)
 {
-    return std::max(UnitRoundoff * std::fabs(v), std::ldexp(std::numeric_limits<double>::denorm_min(), power));
+    return std::max(UnitRoundoff * std::fabs(v), floor.value);
+}
+inline double readingOf(double v)
+{
+    return readingOf(v, ReadingFloor());
+}
+inline double readingOf(double v, int power)
+{
+    return readingOf(v, ReadingFloor(power));
 }
 
 // How many roundings a quantity formed in up to three steps from values
@@ -40,9 +55,13 @@ inline double readingOffLine(double x, double y, double b)
 // The rounding of x - y formed from x and y as read: theirs and the
 // subtraction's, each bounded on its own so that the sum cannot overflow
 // while x and y are finite.
-inline double differenceRounding(double x, double y, int power = 0)
+inline double differenceRounding(double x, double y, ReadingFloor floor = {})
 {
-    return readingOf(x, power) + readingOf(y, power) + UnitRoundoff * std::fabs(x - y);
+    return readingOf(x, floor) + readingOf(y, floor) + UnitRoundoff * std::fabs(x - y);
+}
+inline double differenceRounding(double x, double y, int power)
+{
+    return differenceRounding(x, y, ReadingFloor(power));
 }
 
 // The rounding of forming a slope b from the deviations of points, in

@@ -17,6 +17,7 @@
 #include "core/evaluation/normality_test.hpp"
 #include "core/evaluation/report_sections.hpp"
 #include "core/evaluation/run_together.hpp"
+#include "core/file_names.hpp"
 #include "core/kve_code.hpp"
 #include "core/numbered_file.hpp"
 
@@ -316,8 +317,9 @@ void writeResidueFile(EvaluationContext& ctx, ReportText& text)
         const QString where = folder.isEmpty() ? QStringLiteral("the current folder") : folder;
         text.line(QStringLiteral("Residue calculation could not be saved in ") + where + QStringLiteral(": ")
                   + written.error);
-        ctx.unsavedFiles.append(QStringLiteral("the residue file (ResidueNNNN.TXT) could not be saved in ") + where
-                                + QStringLiteral(": ") + written.error);
+        ctx.unsavedFiles.append(QStringLiteral("the residue file (ResidueNNNN.TXT) could not be saved in ")
+                                + (folder.isEmpty() ? where : FileNames::quoted(folder)) + QStringLiteral(": ")
+                                + written.error);
         return;
     }
     text.line(QStringLiteral("Residue calculation saved in file:"));

@@ -288,10 +288,10 @@ TEST(CommandLineRefusals, MoreThanOneFileOrAReportWithoutADataset)
         {"/F /F/d/a.KVE", true, ""},
         {"/F/d/a.KVE /C/d/l.QCX /P", true, ""},
         {"/F/d/a.KVE /F/d/b.KVE /X", true,
-         "the command line names more than one dataset (/d/a.KVE, /d/b.KVE); KVE opens one at a time, so it "
+         "the command line names more than one dataset ('/d/a.KVE', '/d/b.KVE'); KVE opens one at a time, so it "
          "opened none"},
         {"/C/d/l.QCX /C/d/m.QCX", false,
-         "the command line names more than one comparison file (/d/l.QCX, /d/m.QCX); KVE opens one at a time, so "
+         "the command line names more than one comparison file ('/d/l.QCX', '/d/m.QCX'); KVE opens one at a time, so "
          "it opened none"},
         {"/S /X", false, "there is no report to save: the command line names no dataset to evaluate (/F<dataset>.KVE)"},
         {"/S \"/L/d/out/\" /X", false,
@@ -383,16 +383,16 @@ TEST(CommandLineRefusals, ANameThatCannotBeReadIsNamedAndNothingIsCarriedOut)
         const char* refusal;              // "": carried out
     } cases[] = {
         {{"/F" + x + ".KVE", "/X"},
-         "the name of the dataset file /d/x\\xff.KVE cannot be read: it is not valid UTF-8 text (rename the file); "
+         "the name of the dataset file '/d/x\\xff.KVE' cannot be read: it is not valid UTF-8 text (rename the file); "
          "the command line was not carried out"},
         {{x + " y.KVE", "/S", "/X"},
-         "the name of the dataset file /d/x\\xff y.KVE cannot be read: it is not valid UTF-8 text (rename the file); "
+         "the name of the dataset file '/d/x\\xff y.KVE' cannot be read: it is not valid UTF-8 text (rename the file); "
          "the command line was not carried out"},
         {{x + ".QCX"},
-         "the name of the comparison file /d/x\\xff.QCX cannot be read: it is not valid UTF-8 text (rename the "
+         "the name of the comparison file '/d/x\\xff.QCX' cannot be read: it is not valid UTF-8 text (rename the "
          "file); the command line was not carried out"},
         {{"/F/d/a.KVE", "/S", "/L" + x + "/", "/X"},
-         "the name of the report folder /d/x\\xff/ cannot be read: it is not valid UTF-8 text (rename the folder); "
+         "the name of the report folder '/d/x\\xff/' cannot be read: it is not valid UTF-8 text (rename the folder); "
          "the command line was not carried out"},
         {{"/F/d/a \xef\xbf\xbd.KVE", "/X"}, ""},
     };

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <random>
 
 #include "core/data_matrix.hpp"
@@ -101,5 +103,45 @@ TEST(StrictNumberParser, AgreesWithTheRuleWrittenAsAPattern)
         if (fast) {
             EXPECT_EQ(*fast, *slow) << t.toStdString();
         }
+    }
+}
+
+// A text cell gives back its exact characters and the value the strict
+// parser gives them, whichever form keeps it: short plain decimals in the
+// cell (up to 13 significant digits and 22 decimals), longer ones and
+// every other text on the heap. The edges of the short form, then random
+// texts over the characters of a decimal.
+TEST(DataCell, EveryTextGivesBackItsCharactersAndValue)
+{
+    QStringList texts{"", "0", "-0", "0.000", "-0.0", "7", "-12.50", "0.0031", "1234567890123", "-1234567890123",
+                      "12345678901234", "123456789012.3", "1234567890.1234", "0.1234567890123", "0.12345678901234",
+                      "0.0000000000000000000001", "0.00000000000000000000001", "0.0000000000001234567890123",
+                      "1.0000000000000000000000", "9999999999999", "9999999999999.5", "01", "00", "-01", "1.",
+                      ".5", "-.5", "+3", "1e5", "-", "--1", "1-", "1.2.3", " 1", "1 ", "1,5", "12a", "a12",
+                      "18446744073709551616", "1844674407370955161600000", "0.0000000000000000000000000000001"};
+    std::mt19937 rng(20261212);
+    const QString alphabet = QStringLiteral("0000123456789.-");
+    for (int i = 0; i < 20000; ++i) {
+        QString t;
+        for (int k = std::uniform_int_distribution<int>(0, 26)(rng); k > 0; --k)
+            t += alphabet[std::uniform_int_distribution<int>(0, int(alphabet.size()) - 1)(rng)];
+        texts << t;
+    }
+    for (const QString& t : texts) {
+        const QByteArray latin1 = t.toLatin1();
+        const DataCell cell = DataCell::fromLatin1Text(std::string_view(latin1.constData(), std::size_t(latin1.size())));
+        ASSERT_TRUE(cell.isText()) << t.toStdString();
+        EXPECT_EQ(cell.text(), t);
+        EXPECT_EQ(cell.toDisplayString(), t);
+        EXPECT_EQ(cell.firstCharacter(), t.isEmpty() ? QChar() : t.front()) << t.toStdString();
+        EXPECT_EQ(cell.isMissing(), t.isEmpty()) << t.toStdString();
+        const std::optional<double> value = parseStrictNumber(t);
+        ASSERT_EQ(cell.toNumber().has_value(), value.has_value()) << t.toStdString();
+        if (value) {
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(*cell.toNumber()), std::bit_cast<std::uint64_t>(*value))
+                << t.toStdString();
+        }
+        EXPECT_TRUE(DataCell::fromText(t) == cell) << t.toStdString();
+        EXPECT_TRUE(DataCell(cell) == cell) << t.toStdString();
     }
 }

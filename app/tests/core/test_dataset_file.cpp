@@ -664,10 +664,73 @@ TEST(DatasetFileRead, LineEndsOfEveryFormReadAsCrLf)
                                                  "or CR)."));
     const LoadResult mixed = parse(withBody("LSM=True\rFalse\r\n", "N=3\r\n"));
     ASSERT_FALSE(mixed.ok());
-    EXPECT_EQ(mixed.error.text, QStringLiteral("The file '/data/Trial.KVE' could not be loaded: line 2 gives LSM the "
-                                               "value 'True\rFalse', which is not valid. The line holds a CR that "
+    EXPECT_EQ(mixed.error.text, QStringLiteral("The file '/data/Trial.KVE' could not be loaded: line 2 holds a CR that "
                                                "ends no line: its lines end in more than one way (CR and CR LF or "
                                                "LF)."));
+}
+
+TEST(DatasetFileRead, OddFilesAreRefusedNamingWhatIsOdd)
+{
+    // Each file refused with the reason that names what is odd about it,
+    // rather than one that follows from it or nothing at all.
+    const QByteArray rows8 = QByteArray("1,,2,,,,\r\n").repeated(8);
+    QByteArray crCr = readFixture("defaults.KVE");
+    crCr.replace("\r\n", "\r\r");
+    const QString mixedEnds =
+        QStringLiteral("holds a CR that ends no line: its lines end in more than one way (CR and CR LF or LF).");
+    struct Case { const char* name; QByteArray bytes; QString says; };
+    const Case cases[] = {
+        // A CR inside an option line: whatever it holds, the line is not
+        // read in part.
+        {"CR between two options", withBody("PARAMETER_TEST= 0\rOLS_SLS= 0\r\n", "N=3\r\n"), "line 2 " + mixedEnds},
+        {"CR inside a text option", withBody("LSM=True\r\nMSPE_BOOTSTRAP_SIZE=3\r0\r\n", "N=3\r\n"),
+         "line 3 " + mixedEnds},
+        {"CR in the row count", withBody("N=3\r5\r\n", "DATA:\r\n"), "line 2 " + mixedEnds},
+        {"CR in a line without key", withBody("LSM=True\n\rOLS_SLS= 0\n", "N=3\n"), "line 3 " + mixedEnds},
+        {"lines ended by CR CR", crCr,
+         "its lines end in CR CR, which KVE does not read (it reads lines that end in CR LF, LF or CR)."},
+        // Rows that end before the row count: at the notes or the end.
+        {"N=12, 8 rows and notes", withBody("N=12\r\n", "DATA:\r\n" + rows8 + "NOTES:\r\nnotes\r\n"),
+         "it ends after 8 of its 12 data rows."},
+        {"N=12, 8 rows", withBody("N=12\r\n", "DATA:\r\n" + rows8), "it ends after 8 of its 12 data rows."},
+        {"N=1e6, 8 rows and notes", withBody("N=1e6\r\n", "DATA:\r\n" + rows8 + "NOTES:\r\nnotes\r\n"),
+         "it ends after 8 of its 1000000 data rows."},
+        {"N=12, 8 rows and notes in LF", QByteArray("3,1,0\nN=12\nDATA:\n" + rows8 + "notes:\nn\n").replace("\r\n", "\n"),
+         "it ends after 8 of its 12 data rows."},
+        {"no N=, 8 rows and notes", withBody("", "DATA:\r\n" + rows8 + "NOTES:\r\nnotes\r\n"),
+         "it ends after 8 of the 19 data rows that the Dataset points box gives (the file has no line N=)."},
+        {"no N=, 8 rows", withBody("", "DATA:\r\n" + rows8),
+         "it ends after 8 of the 19 data rows that the Dataset points box gives (the file has no line N=)."},
+        // A short row before the notes is a short row still.
+        {"a short row before the notes", withBody("N=9\r\n", "DATA:\r\n" + rows8 + "1,2\r\nNOTES:\r\nn\r\n"),
+         "line 12 holds 2 values where a data row holds 7."},
+        // What nobody sees is named in a value.
+        {"a non-breaking space inside a value", withBody(QStringLiteral("UNCERTAINTY_X= 1\u00a02\r\n").toUtf8(), ""),
+         "line 2 gives UNCERTAINTY_X the value '1<U+00A0>2', which is not valid."},
+        {"a zero-width space inside a word", withBody(QStringLiteral("LSM=Tr\u200bue\r\n").toUtf8(), ""),
+         "line 2 gives LSM the value 'Tr<U+200B>ue', which is not valid."},
+        {"a tab inside a row count", withBody("N=2000000\t\r\n", "DATA:\r\n"),
+         "its row count N=2000000<U+0009> is not valid (at most 1000000 rows)."},
+    };
+    for (const Case& c : cases) {
+        const LoadResult r = parse(c.bytes);
+        ASSERT_FALSE(r.ok()) << c.name;
+        EXPECT_EQ(r.error.text, QStringLiteral("The file '/data/Trial.KVE' could not be loaded: ") + c.says)
+            << c.name << ": " << r.error.text.toStdString();
+    }
+
+    // A CR file whose first line is followed by an empty one is no CR CR
+    // file; blanks of any kind around an on/off word are blanks, as around
+    // a cell's value.
+    const LoadResult emptySecond = parse("3,1,0\r\rN=3\rDATA:\r,,,,,,\r,,,,,,\r,,,,,,\r");
+    ASSERT_TRUE(emptySecond.ok()) << emptySecond.error.text.toStdString();
+    EXPECT_EQ(emptySecond.content->rows.size(), 3u);
+    for (const char* word : {"False\xc2\xa0", "\xe2\x80\x8b" "False", "\tFalse"}) {
+        const LoadResult r = parse(withBody("LSM=" + QByteArray(word) + "\r\n", ""));
+        ASSERT_TRUE(r.ok()) << word << ": " << r.error.text.toStdString();
+        ASSERT_EQ(r.content->settings.size(), 1u);
+        EXPECT_EQ(r.content->settings[0].value, OptionValue(false)) << word;
+    }
 }
 
 TEST(DatasetFileRead, SpacesBesideAValueInACellAreBlanks)
@@ -688,12 +751,12 @@ TEST(DatasetFileRead, SpacesBesideAValueInACellAreBlanks)
     };
     for (const Case& c : cases) {
         const QByteArray utf8 = withBody("N=3\r\n", "DATA:\r\n" + QByteArray(c.cell) + ",,1,,,,\r\n,,,,,,\r\n,,,,,,\r\n");
-        std::vector<QByteArray> forms{utf8};
+        QList<QByteArray> forms{utf8};
         // The same in Windows-1252, where a lone 0xA0 is the non-breaking
         // space (the other spaces have no form there).
         if (utf8.contains("\xc2\xa0") && !utf8.contains("\xe2"))
-            forms.push_back(QByteArray(utf8).replace("\xc2\xa0", "\xa0"));
-        for (const QByteArray& bytes : forms) {
+            forms.append(QByteArray(utf8).replace("\xc2\xa0", "\xa0"));
+        for (const QByteArray& bytes : std::as_const(forms)) {
             const LoadResult r = parse(bytes);
             ASSERT_TRUE(r.ok()) << c.cell << ": " << r.error.text.toStdString();
             const DataCell& cell = r.content->rows[0][0];
@@ -705,6 +768,54 @@ TEST(DatasetFileRead, SpacesBesideAValueInACellAreBlanks)
             const LoadResult again = parse(formatDataset(state));
             ASSERT_TRUE(again.ok());
             EXPECT_EQ(again.content->rows[0][0].text(), c.text) << c.cell;
+        }
+    }
+}
+
+TEST(DatasetFileRead, QuotedValuesOfEveryLengthWithQuotesAndLineEndsAnywhere)
+{
+    // Quoted values of 0 to 19 characters, each holding a doubled quote, a
+    // LF or a CR at one place, or none, in a first row followed by more
+    // bytes than a value holds and in a last row that ends the file: the
+    // cell is the text between the quotes (a doubled quote one quote), and
+    // the line numbers after it count a LF inside the quotes as a line end
+    // of a LF or CR LF file and a CR inside them as none, and either as a
+    // line end of a CR file.
+    for (const char* fileEnd : {"\r\n", "\n", "\r"}) {
+        for (int length = 0; length < 20; ++length) {
+            for (const char* inside : {"", "\"\"", "\n", "\r"}) {
+                for (int at = 0; at <= length; ++at) {
+                    if (*inside == '\0' && at > 0)
+                        break;
+                    QByteArray written = QByteArray(length, 'v');
+                    written.insert(at, inside);
+                    const QString text = QString::fromLatin1(QByteArray(written).replace("\"\"", "\""));
+                    const int linesInside =
+                        QByteArray(inside) == "\n" || (QByteArray(inside) == "\r" && QByteArray(fileEnd) == "\r") ? 1 : 0;
+                    const QByteArray row = "\"" + written + "\",,\"2\",,,,";
+                    const std::string what = "length " + std::to_string(length) + " at " + std::to_string(at) + " "
+                                             + QByteArray(inside).toHex().toStdString() + " ends "
+                                             + QByteArray(fileEnd).toHex().toStdString();
+                    // The value in the first of two rows, a third row of 8
+                    // values refused by its line; and in the last row. The
+                    // value's own LF or CR stays as it was written.
+                    const auto file = [&](const QByteArray& before, const QByteArray& after) {
+                        return QByteArray(before).replace("\n", fileEnd) + row + QByteArray(after).replace("\n", fileEnd);
+                    };
+                    const QByteArray refused = file("3,1,0\nN=3\nDATA:\n", "\n1,,2,,,,\n1,,2,,,,,\n");
+                    const QByteArray last = file("3,1,0\nN=2\nDATA:\n1,,2,,,,\n", "");
+                    const LoadResult r = parse(refused);
+                    ASSERT_FALSE(r.ok()) << what;
+                    EXPECT_TRUE(r.error.text.endsWith(
+                        QStringLiteral("line %1 holds 8 values where a data row holds 7.").arg(6 + linesInside)))
+                        << what << ": " << r.error.text.toStdString();
+                    const LoadResult read = parse(last);
+                    ASSERT_TRUE(read.ok()) << what << ": " << read.error.text.toStdString();
+                    ASSERT_EQ(read.content->rows.size(), 2u) << what;
+                    EXPECT_EQ(read.content->rows[1][0].text(), text) << what;
+                    EXPECT_EQ(read.content->rows[1][2].toNumber(), 2.0) << what;
+                }
+            }
         }
     }
 }

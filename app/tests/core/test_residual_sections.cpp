@@ -822,8 +822,8 @@ TEST(ResidualSection, ResidueFileThatCannotBeWritten)
     EXPECT_TRUE(requestsOf<RunRequests::OpenInEditor>(out).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("gone"))));
     // The run lists it for the window's box and the command line's reason.
-    EXPECT_EQ(out.unsavedFiles, QStringList{QStringLiteral("the residue file (ResidueNNNN.TXT) could not be saved in ")
-                                            + dir.path() + QStringLiteral("/gone/: No such file or directory")});
+    EXPECT_EQ(out.unsavedFiles, QStringList{QStringLiteral("the residue file (ResidueNNNN.TXT) could not be saved in '")
+                                            + dir.path() + QStringLiteral("/gone/': No such file or directory")});
 }
 
 TEST(ClosingSections, ResidualPlotScale)

@@ -393,6 +393,45 @@ TEST_F(KveProcess, AUsedCellThatIsNoNumberEndsNonZeroWithItsRowAndNoReport)
         EXPECT_FALSE(ch.unicode() < 0x20 || (ch.unicode() >= 0x7f && ch.unicode() < 0xa0));
 }
 
+TEST_F(KveProcess, OddDatasetFilesEndNonZeroWithWhatIsOdd)
+{
+    // The sample made odd in one way each: status 1, one line on stderr
+    // naming what is odd, and no report.
+    const QByteArray sample = readSample();
+    const qsizetype afterVersion = sample.indexOf("\r\n") + 2;
+    QByteArray crInOptions = sample;
+    crInOptions.insert(afterVersion, "PARAMETER_TEST= 0\rOLS_SLS= 0\r\n");
+    QByteArray crCr = sample;
+    crCr.replace("\r\n", "\r\r");
+    QByteArray moreRows = sample;
+    ASSERT_TRUE(moreRows.contains("\r\nN=25\r\n"));
+    moreRows.replace("\r\nN=25\r\n", "\r\nN=30\r\n");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* reason;
+    } cases[] = {
+        {"cr-in-options", crInOptions,
+         "line 2 holds a CR that ends no line: its lines end in more than one way (CR and CR LF or LF)."},
+        {"cr-cr", crCr, "its lines end in CR CR, which KVE does not read (it reads lines that end in CR LF, LF or CR)."},
+        {"fewer-rows", moreRows, "it ends after 25 of its 30 data rows."},
+    };
+    const QString out = path(QStringLiteral("out-odd/"));
+    QDir().mkpath(out);
+    for (const auto& c : cases) {
+        const QString file = path(QLatin1String(c.name) + QStringLiteral(".KVE"));
+        writeBytes(file, c.bytes);
+        const Result r = run({QStringLiteral("/F") + file, QStringLiteral("/S"), QStringLiteral("/L") + out,
+                              QStringLiteral("/X")});
+        ASSERT_TRUE(r.finished) << c.name;
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_EQ(r.err, QStringLiteral("KVE: Load: The file '%1' could not be loaded: %2\n")
+                             .arg(file, QLatin1String(c.reason)))
+            << c.name;
+    }
+    EXPECT_TRUE(QDir(out).isEmpty());
+}
+
 TEST_F(KveProcess, LimitsTheDatasetHoldsAreTheLimitsOfItsReport)
 {
     // The sample with limits of its own (its confidence box still "95"):
@@ -527,7 +566,7 @@ TEST_F(KveProcess, BrokenCommandLinesAndMissingFilesEndNonZeroWithAReason)
         QString reason;
     };
     const Case cases[] = {
-        {{"/F" + path("missing.KVE"), "/S", "/X"}, "KVE: dataset file not found: "},
+        {{"/F" + path("missing.KVE"), "/S", "/X"}, "KVE: dataset file not found: '" + path("missing.KVE") + "'\n"},
         // A folder is named as such, not as missing.
         {{"/F" + path("folder.KVE"), "/S", "/X"},
          "KVE: Load: The file '" + path("folder.KVE") + "' could not be loaded: it is a folder, not a file.\n"},
@@ -535,10 +574,10 @@ TEST_F(KveProcess, BrokenCommandLinesAndMissingFilesEndNonZeroWithAReason)
          "KVE: the comparison file '" + path("folder.KVE") + "' could not be read: it is a folder, not a file.\n"},
         // A blank after /F: the file name split off is a file named
         // without a switch; /X still holds.
-        {{"/F", path("missing.KVE"), "/X"}, "KVE: dataset file not found: "},
+        {{"/F", path("missing.KVE"), "/X"}, "KVE: dataset file not found: '" + path("missing.KVE") + "'\n"},
         {{"/F", "/X"}, "KVE: /F names no dataset file"},
         {{"/F" + path("bad.KVE"), "/X"}, "KVE: Load: The file '"},
-        {{"/C" + path("missing.QCX"), "/X"}, "KVE: comparison file not found: "},
+        {{"/C" + path("missing.QCX"), "/X"}, "KVE: comparison file not found: '" + path("missing.QCX") + "'\n"},
         {{"/C" + path("bad.QCX"), "/X"}, "KVE: the comparison file '"},
     };
     for (const Case& c : cases) {
@@ -581,8 +620,8 @@ TEST_F(KveProcess, ANameThatIsNotUtf8IsNamedAsUnreadableNeverAsMissing)
     }
     const QString list = path(QStringLiteral("list.QCX"));
     writeBytes(list, "#TRUE#,\"" + dataset + "\"\r\n#TRUE#,\"" + QFile::encodeName(Sample) + "\"\r\n");
-    const QString unreadable = "KVE: the name of the dataset file " + home.path()
-                               + "/x\\xff.KVE cannot be read: it is not valid UTF-8 text (rename the file); the "
+    const QString unreadable = "KVE: the name of the dataset file '" + home.path()
+                               + "/x\\xff.KVE' cannot be read: it is not valid UTF-8 text (rename the file); the "
                                  "command line was not carried out\n";
     const struct {
         QList<QByteArray> args;
@@ -822,8 +861,8 @@ TEST_F(KveProcess, AFullDiskSaysSo)
     if (r.status == SmallDisk::NotMounted)
         GTEST_SKIP() << "no small file system of its own could be mounted here";
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(r.err.contains(QStringLiteral("KVE: the report could not be saved in ") + full
-                               + QStringLiteral("/: No space left on device")))
+    EXPECT_TRUE(r.err.contains(QStringLiteral("KVE: the report could not be saved in '") + full
+                               + QStringLiteral("/': No space left on device")))
         << r.err.toStdString();
     EXPECT_FALSE(r.err.contains(QStringLiteral("Unknown error"))) << r.err.toStdString();
 }
@@ -885,7 +924,7 @@ TEST_F(KveProcess, StartsThatNobodySeesEndWithinSecondsWithOneLine)
         {{"/G", "/R", "/S"}, 1, noDisplay},
         {{"/F" + Sample, "/S", "/L" + path("out/")}, 0, endedAfter},
         {{"/F" + Sample, "/Y"}, 0, endedAfter},
-        {{"/F" + path("missing.KVE"), "/S"}, 1, "KVE: dataset file not found: " + path("missing.KVE") + "\n"},
+        {{"/F" + path("missing.KVE"), "/S"}, 1, "KVE: dataset file not found: '" + path("missing.KVE") + "'\n"},
     };
     for (const auto& c : cases) {
         const Result r = run(c.args, 30000);
@@ -993,7 +1032,7 @@ TEST_F(KveDesktop, StartsOnTheSameDisplayHandOverAllOthersRunTheirOwnJob)
     const Result refused = run({QStringLiteral("/F") + path(QStringLiteral("missing.KVE"))}, 60000, onA);
     ASSERT_TRUE(refused.finished);
     EXPECT_EQ(refused.status, 1);
-    EXPECT_TRUE(refused.err.contains(QStringLiteral("KVE: dataset file not found: "))) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("KVE: dataset file not found: '"))) << refused.err.toStdString();
     EXPECT_EQ(first.state(), QProcess::Running);
 
     // A relative file name means the file in the folder of the second start.
@@ -1022,7 +1061,7 @@ TEST_F(KveDesktop, StartsOnTheSameDisplayHandOverAllOthersRunTheirOwnJob)
     QFile shown(windowList);
     ASSERT_TRUE(shown.open(QIODevice::ReadOnly));
     const QString windows = QString::fromUtf8(shown.readAll());
-    EXPECT_TRUE(windows.contains(QStringLiteral("\tDataset file not found: ") + path(QStringLiteral("missing.KVE"))))
+    EXPECT_TRUE(windows.contains(QStringLiteral("\tDataset file not found: '") + path(QStringLiteral("missing.KVE")) + "'"))
         << windows.toStdString();
     EXPECT_TRUE(windows.contains(QStringLiteral("\tLoad: The file '") + path(QStringLiteral("elsewhere/bad.KVE"))))
         << windows.toStdString();
@@ -1093,11 +1132,17 @@ TEST_F(KveProcess, AFileNamedWithoutASwitchIsTheDatasetOrTheComparisonFile)
         {{"./trial.KVE", "/S", "/X"}, 0, "", {"Notes0000.TXT"}},
         {{trials + "/trial.KVE", "/S", "/X"}, 0, "", {"Notes0000.TXT", "Notes0001.TXT"}},
         {{"list.QCX", "/X"}, 0, "", {"Notes0000.TXT", "Notes0001.TXT"}},
-        {{"missing.KVE", "/S", "/X"}, 1, "KVE: dataset file not found: " + trials + "/missing.KVE\n",
+        {{"missing.KVE", "/S", "/X"}, 1, "KVE: dataset file not found: '" + trials + "/missing.KVE'\n",
          {"Notes0000.TXT", "Notes0001.TXT"}},
+        // The name in quotes: a blank at its end shows, and what shows
+        // nothing is named.
+        {{"trial.KVE ", "/S", "/X"}, 1, "KVE: dataset file not found: '" + trials + "/trial.KVE '\n",
+         {"Notes0000.TXT", "Notes0001.TXT"}},
+        {{QStringLiteral("trial.KVE\u00a0"), "/S", "/X"}, 1,
+         "KVE: dataset file not found: '" + trials + "/trial.KVE<U+00A0>'\n", {"Notes0000.TXT", "Notes0001.TXT"}},
         {{"trial.KVE", "other.KVE", "/S", "/X"}, 1,
-         "KVE: the command line names more than one dataset (" + trials + "/trial.KVE, " + trials
-             + "/other.KVE); KVE opens one at a time, so it opened none\n",
+         "KVE: the command line names more than one dataset ('" + trials + "/trial.KVE', '" + trials
+             + "/other.KVE'); KVE opens one at a time, so it opened none\n",
          {"Notes0000.TXT", "Notes0001.TXT"}},
         {{"blank.KVE "}, 0, endedAfter, {"Notes0000.TXT", "Notes0001.TXT"}},
         {{trials + "/blank.KVE "}, 0, endedAfter, {"Notes0000.TXT", "Notes0001.TXT"}},
@@ -1176,8 +1221,8 @@ TEST_F(KveProcess, AResidueFileThatCannotBeSavedEndsNonZeroAfterTheReport)
     if (r.status == SmallDisk::NotMounted)
         GTEST_SKIP() << "no small file system of its own could be mounted here";
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, QStringLiteral("KVE: the residue file (ResidueNNNN.TXT) could not be saved in ") + full
-                         + QStringLiteral("/: No space left on device\n"));
+    EXPECT_EQ(r.err, QStringLiteral("KVE: the residue file (ResidueNNNN.TXT) could not be saved in '") + full
+                         + QStringLiteral("/': No space left on device\n"));
     const QByteArray report = readBytes(out + QStringLiteral("Notes0000.TXT"));
     EXPECT_TRUE(report.contains(("Residue calculation could not be saved in " + full + "/: No space left on device")
                                     .toUtf8()));
@@ -1201,8 +1246,8 @@ TEST_F(KveProcess, TheFileSizeLimitFailsTheSaveAndNotTheProgram)
     ASSERT_NE(r.status, FileSizeLimit::NotSet) << "the limit could not be set";
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "ended by signal " << p.exitCode();
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, QStringLiteral("KVE: the report could not be saved in ") + out
-                         + QStringLiteral(": File too large\n"));
+    EXPECT_EQ(r.err, QStringLiteral("KVE: the report could not be saved in '") + out
+                         + QStringLiteral("': File too large\n"));
     EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
 }
 
@@ -1605,8 +1650,8 @@ TEST_F(KveDesktop, AnOpenKveOverTheFileSizeLimitKeepsRunning)
                               60000, onA);
     ASSERT_TRUE(handed.finished);
     EXPECT_EQ(handed.status, 1);
-    EXPECT_EQ(handed.err, QStringLiteral("KVE: the report could not be saved in ") + out
-                              + QStringLiteral(": File too large\n"));
+    EXPECT_EQ(handed.err, QStringLiteral("KVE: the report could not be saved in '") + out
+                              + QStringLiteral("': File too large\n"));
     EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
     EXPECT_FALSE(first.waitForFinished(1000)) << "the open KVE ended";
     // /S stays in force for later lines; this one names no dataset, so it

@@ -593,6 +593,10 @@ TEST_F(DatasetCommandsTest, ALongNotesLineIsShownInPiecesAndSavedAsItWas)
         {"one\r\n" + QByteArray(2 * n, 'f'), false, 2},
         // A non-breaking space and a line separator come back as they were.
         {"no\xC2\xA0" "break\xE2\x80\xA8" "here", false, 1},
+        // So do paragraph separators, shown as paragraphs' ends, also
+        // beside the invisible character that stands for them in the box.
+        {"one\xE2\x80\xA9" "two\xE2\x80\xA9\xE2\x80\xA9" "three\r\nfour\xE2\x80\xA9", false, 6},
+        {"\xE2\x81\xA2" "a\xE2\x80\xA9" "b", false, 2},
     };
     for (const Case& c : cases) {
         const QByteArray head = everythingChangedFile();

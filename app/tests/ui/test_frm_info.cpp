@@ -177,7 +177,7 @@ TEST_F(ResultsWindow, BatchActionsTellWhatWasNotDone)
         const char* printFailure;
     } cases[] = {
         {folder, false, "", ""},
-        {dir.filePath(QStringLiteral("no such folder")), false, "the report could not be saved in ", ""},
+        {dir.filePath(QStringLiteral("no such folder")), false, "the report could not be saved in '", ""},
         {folder, true, "", "the report could not be printed: No printer is installed."},
     };
     for (const auto& c : cases) {

@@ -362,8 +362,8 @@ TEST_F(MainWindowSeams, AResidueFileThatCannotBeWrittenIsSaidInABox)
     programState().DataFileName = dir.filePath(QStringLiteral("gone/Trial.KVE"));
     for (CheckBox box : {CheckBox::ResidualAnalysis, CheckBox::SaveResidueFile})
         window->check(box)->setChecked(true);
-    const QString line = QStringLiteral("he residue file (ResidueNNNN.TXT) could not be saved in ")
-                         + dir.filePath(QStringLiteral("gone/")) + QStringLiteral(": No such file or directory");
+    const QString line = QStringLiteral("he residue file (ResidueNNNN.TXT) could not be saved in '")
+                         + dir.filePath(QStringLiteral("gone/")) + QStringLiteral("': No such file or directory");
     for (const bool batch : {false, true}) {
         programState().BatchMode = batch;
         platform->messages.asked.clear();

@@ -253,16 +253,18 @@ TEST_F(StartupTest, FailuresGiveAReasonAndNeverABox)
         QString line;
         QString reason;
     } cases[] = {
-        {QStringLiteral("/F") + dir2.path() + QStringLiteral("/none.KVE /X"), "KVE: dataset file not found: "},
+        {QStringLiteral("/F") + dir2.path() + QStringLiteral("/none.KVE /X"),
+         "KVE: dataset file not found: '" + dir2.path() + "/none.KVE'"},
         {QStringLiteral("/F ") + Sample + QStringLiteral(" /X"), "KVE: /F names no dataset file"},
         {QStringLiteral("/F") + Sample + QStringLiteral(" /S /L") + dir2.path() + QStringLiteral("/missing/ /X"),
-         "KVE: the report could not be saved in "},
-        {QStringLiteral("/C") + dir2.path() + QStringLiteral("/none.QCX"), "KVE: comparison file not found: "},
+         "KVE: the report could not be saved in '"},
+        {QStringLiteral("/C") + dir2.path() + QStringLiteral("/none.QCX"),
+         "KVE: comparison file not found: '" + dir2.path() + "/none.QCX'"},
         {QStringLiteral("/C") + dir2.path(),
          "KVE: the comparison file '" + dir2.path() + "' could not be read: it is a folder, not a file."},
         {QStringLiteral("/F") + unreadable + QStringLiteral(" /X"),
-         "KVE: the name of the dataset file " + dir2.path()
-             + "/x\\xff.KVE cannot be read: it is not valid UTF-8 text (rename the file); the command line was not "
+         "KVE: the name of the dataset file '" + dir2.path()
+             + "/x\\xff.KVE' cannot be read: it is not valid UTF-8 text (rename the file); the command line was not "
                "carried out"},
         {QStringLiteral("/F") + Sample + QStringLiteral(" /P /X"),
          "KVE: the report could not be printed: No printer is installed."},
@@ -419,9 +421,9 @@ TEST_F(StartupTest, TwoDatasetsOrAReportThatCannotBeMadeFailTheLine)
     const auto& two = runCommandLine(QStringLiteral("/F") + Sample + QStringLiteral(" /F") + ranked
                                      + QStringLiteral(" /S"));
     EXPECT_EQ(two.status, 1);
-    EXPECT_EQ(two.reason, QStringLiteral("KVE: the command line names more than one dataset (") + Sample
-                              + QStringLiteral(", ") + ranked
-                              + QStringLiteral("); KVE opens one at a time, so it opened none"));
+    EXPECT_EQ(two.reason, QStringLiteral("KVE: the command line names more than one dataset ('") + Sample
+                              + QStringLiteral("', '") + ranked
+                              + QStringLiteral("'); KVE opens one at a time, so it opened none"));
     EXPECT_EQ(window->dataMatrix().cell(1, 1).toDisplayString(), QStringLiteral("typed over"));
     EXPECT_EQ(programState().OpenRequestFile, Sample);
     EXPECT_FALSE(programState().SaveResultsFlag);
