@@ -129,7 +129,7 @@ def main():
     for m in ["1e-6", "1e-3", "1", "1e3", "1e6", "1e8", "1e9", "1e10"]:
         mm = Fraction(m)
         xs = [decimal12(float(mm * (1 + Fraction("0.0123") * i))) for i in range(12)]
-        for rel in ["2.5e-7", "1e-5", "1e-3"]:
+        for rel in ["2.5e-7", "5e-7", "1e-6", "3e-6", "1e-5", "1e-3"]:
             bias = Fraction(float(mm * Fraction(rel)))
             ys = [decimal12(float(Fraction(t) + bias)) for t in xs]
             cases.append(("m %s, bias %s m" % (m, rel), xs, ys))
