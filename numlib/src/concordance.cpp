@@ -450,13 +450,16 @@ void Sumtrix::STAT_CCC(std::int32_t n, double r, double MeanX, double MeanY, dou
     // is all of it where the agreement is within 1e-13 of perfect (a bias
     // beside a spread a millionth of the data's). The variance of X - Y,
     // VarXY = delta^2 + 2 g eta (divisor n - 1, as VarX and VarY), holds it
-    // to its own digits: where r < 1 and the two agree within the rounding
-    // of r (statistics of one set of data), eta is taken from VarXY.
+    // to its own digits: where r <= 1 and the two agree within the rounding
+    // of r (statistics of one set of data), eta is taken from VarXY. So also
+    // where r has rounded to 1: a point moved by 0.01 off a constant bias
+    // of 0.25 near 1.6e9 leaves 1 - r = 2e-20, 2 g eta = 3.9e-6 beside a
+    // squared bias of 0.063.
     double eta = NaN;
     step([&] {
         eta = sub(1.0, r);
         const double fromVarXY = div(sub(VarXY, power(sub(sX, sY), 2)), mul(2.0, mul(sX, sY)));
-        if (eta > 0.0 && std::fabs(fromVarXY - eta) <= 16.0 * std::numeric_limits<double>::epsilon())
+        if (eta >= 0.0 && std::fabs(fromVarXY - eta) <= 16.0 * std::numeric_limits<double>::epsilon())
             eta = std::max(fromVarXY, 0.0);
     });
     double oneMinusRc = NaN;

@@ -333,7 +333,10 @@ TEST(Ccc, DegenerateInput)
 
 // Predictions that miss the observations by a constant bias, at magnitudes
 // from 1e-6 to 1e10 and biases from 2.5e-7 to 1e-3 of the magnitude (and
-// two with a spread beside the bias), against exact arithmetic on the
+// two with a spread beside the bias, three with one point moved by a
+// twenty-fifth of a bias of 2.5e-10 of the magnitude, where r rounds to 1
+// and 1 - r, the 1e-4 of 1 - rc and 1 - Gr that the moved point adds, is
+// known only from the variance of X - Y), against exact arithmetic on the
 // doubles as read (tools/oracles/concordance_bias.py), given the statistics
 // as the report hands them over.
 namespace {
