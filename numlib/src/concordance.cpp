@@ -398,13 +398,18 @@ void Sumtrix::STAT_CCC(std::int32_t n, double r, double MeanX, double MeanY, dou
     };
     const double dn = n;
     // Fisher's z of a coefficient c, atanh c, is defined strictly between
-    // -1 and 1. Rounding can put rc at or beyond 1 (a near-perfect
-    // agreement), where the logarithm fails or turns negative and the
-    // standard error over 1 - c^2 is infinite or negative: such a
-    // coefficient, and one not formed, has no Fisher z, and its eight
-    // transformed outputs are not computed. (Gr is judged by 1 - Gr, formed
-    // without that rounding: see below.)
-    const auto hasFisherZ = [](double c) { return std::fabs(c) < 1.0; };
+    // -1 and 1. Near a perfect agreement rc and Gr lie within rounding of 1,
+    // where 1 - c, its logarithm and the standard error over 1 - c^2 cancel:
+    // both are judged by 1 - c formed from the departures from agreement
+    // (below), and a coefficient with 1 - c outside (0, 2), or not formed,
+    // has no Fisher z: its eight transformed outputs are not computed.
+    // atanh c = ln((2 - k) / k) / 2 and 1 - c^2 = k (2 - k), k = 1 - c, keep
+    // their digits however near 1 c lies (and even where it rounds to 1);
+    // atanh of c itself below 1/2, which keeps them for a small c.
+    const auto hasFisherZ = [](double k) { return k > 0.0 && k < 2.0; };
+    const auto fisherZ = [](double c, double k) {
+        return c < 0.5 ? std::atanh(c) : 0.5 * checkedLog(div(sub(2.0, k), k));
+    };
 
     double Sxy = 0.0, z975 = 0.0, sY = 0.0, sX = 0.0, var_rc = 0.0, q = 0.0;
     // The test and the limits on Fisher's z scale: t / se with its P value,
@@ -434,11 +439,43 @@ void Sumtrix::STAT_CCC(std::int32_t n, double r, double MeanX, double MeanY, dou
     step([&] { storeDiv(Cb, 2.0, add(power(u, 2), add(V, div(1.0, V)))); });
     step([&] { storeDiv(rc, mul(2.0, Sxy), add(power(sub(MeanY, MeanX), 2), add(VarX, VarY))); });
 
-    // Lin's variance of rc; n - 2 is an integer.
+    // The departures from agreement: the bias e = MeanX - MeanY, the scale
+    // difference delta = sX - sY and eta = 1 - r. With g = sX sY,
+    //   1 - rc = (e^2 + delta^2 + 2 g eta) / (e^2 + VarX + VarY),
+    // a sum of terms each >= 0 for |r| <= 1, where 1 - rc formed from rc
+    // near 1 keeps only what rounding left of it (a constant bias of 250
+    // beside a spread of 4.4e7 leaves 1 - rc = 1.6e-11 to five digits).
+    //
+    // eta as 1 - r is known only to the last place of r, about 1e-16, which
+    // is all of it where the agreement is within 1e-13 of perfect (a bias
+    // beside a spread a millionth of the data's). The variance of X - Y,
+    // VarXY = delta^2 + 2 g eta (divisor n - 1, as VarX and VarY), holds it
+    // to its own digits: where r <= 1 and the two agree within the rounding
+    // of r (statistics of one set of data), eta is taken from VarXY. So also
+    // where r has rounded to 1: a point moved by 0.01 off a constant bias
+    // of 0.25 near 1.6e9 leaves 1 - r = 2e-20, 2 g eta = 3.9e-6 beside a
+    // squared bias of 0.063.
+    double eta = NaN;
     step([&] {
-        const double r2 = power(r, 2);
-        const double t1 = div(mul(mul(sub(1.0, r2), power(rc, 2)), sub(1.0, power(rc, 2))), r2);
-        const double t2 = div(mul(mul(mul(2.0, power(rc, 3)), sub(1.0, rc)), power(u, 2)), r);
+        eta = sub(1.0, r);
+        const double fromVarXY = div(sub(VarXY, power(sub(sX, sY), 2)), mul(2.0, mul(sX, sY)));
+        if (eta >= 0.0 && std::fabs(fromVarXY - eta) <= 16.0 * std::numeric_limits<double>::epsilon())
+            eta = std::max(fromVarXY, 0.0);
+    });
+    double oneMinusRc = NaN;
+    step([&] {
+        const double e = sub(MeanX, MeanY), delta = sub(sX, sY);
+        const double K = add(add(power(e, 2), power(delta, 2)), mul(mul(2.0, mul(sX, sY)), eta));
+        storeDiv(oneMinusRc, K, add(power(e, 2), add(VarX, VarY)));
+    });
+
+    // Lin's variance of rc, with 1 - r^2 = eta (1 + r), 1 - rc and
+    // 1 - rc^2 = (1 - rc)(2 - (1 - rc)) from the departures; n - 2 is an
+    // integer.
+    step([&] {
+        const double r2 = power(r, 2), k = oneMinusRc;
+        const double t1 = div(mul(mul(mul(eta, add(1.0, r)), power(rc, 2)), mul(k, sub(2.0, k))), r2);
+        const double t2 = div(mul(mul(mul(2.0, power(rc, 3)), k), power(u, 2)), r);
         const double t3 = div(mul(power(rc, 4), power(u, 4)), mul(2.0, r2));
         const std::int64_t nm2 = static_cast<std::int64_t>(n) - 2;
         if (nm2 < std::numeric_limits<std::int32_t>::min())
@@ -465,11 +502,12 @@ void Sumtrix::STAT_CCC(std::int32_t n, double r, double MeanX, double MeanY, dou
         storeAdd(zul95, rc, mul(z975, SErc));
     });
 
-    // Fisher's z of rc, atanh rc: kept small for a small rc, where
+    // Fisher's z of rc: atanh rc kept small for a small rc, where
     // (1 + rc)/(1 - rc) rounds to 1 below rc = 1e-16 and its logarithm to 0.
-    if (hasFisherZ(rc)) {
-        step([&] { trc = std::atanh(rc); });
-        step([&] { SEtrc = checkedSqrt(div(var_rc, power(sub(1.0, power(rc, 2)), 2))); });
+    if (hasFisherZ(oneMinusRc)) {
+        const double k = oneMinusRc;
+        step([&] { trc = fisherZ(rc, k); });
+        step([&] { SEtrc = checkedSqrt(div(var_rc, power(mul(k, sub(2.0, k)), 2))); });
         zScale(trc, SEtrc, ztrc, pztrc, ztrcll95_1, ztrcll95_2, ztrcul95_1, ztrcul95_2);
     }
 
@@ -485,28 +523,13 @@ void Sumtrix::STAT_CCC(std::int32_t n, double r, double MeanX, double MeanY, dou
     });
 
     step([&] { storeMul(Gr, Ar, r); });
-    // Gr = r (4 g - r P) / M with g = sX sY, P = sX^2 + sY^2, e = MeanX -
-    // MeanY and M = e^2 + (2 - r) P. Near a perfect agreement Gr is within
-    // rounding of 1 and 1 - Gr (its Fisher z, the standard error on that
-    // scale) and the standard error itself are differences that cancel.
-    // Both are formed instead from the departures from agreement, the bias
-    // e, the scale difference delta = sX - sY and eta = 1 - r, in terms that
-    // are each >= 0 for |r| <= 1:
+    // Gr = r (4 g - r P) / M with g = sX sY, P = sX^2 + sY^2 and M = e^2 +
+    // (2 - r) P. Near a perfect agreement Gr is within rounding of 1 and
+    // 1 - Gr (its Fisher z, the standard error on that scale) and the
+    // standard error itself are differences that cancel. Both are formed
+    // instead from the departures from agreement (e, delta and eta, above),
+    // in terms that are each >= 0 for |r| <= 1:
     //   1 - Gr = K / M, K = e^2 + (2 - r + r^2) delta^2 + 2 g eta (2 - r).
-    //
-    // eta as 1 - r is known only to the last place of r, about 1e-16, which
-    // is all of it where the agreement is within 1e-13 of perfect (a bias
-    // beside a spread a millionth of the data's). The variance of X - Y,
-    // VarXY = delta^2 + 2 g eta (divisor n - 1, as VarX and VarY), holds it
-    // to its own digits: where r < 1 and the two agree within the rounding
-    // of r (statistics of one set of data), eta is taken from VarXY.
-    double eta = NaN;
-    step([&] {
-        eta = sub(1.0, r);
-        const double fromVarXY = div(sub(VarXY, power(sub(sX, sY), 2)), mul(2.0, mul(sX, sY)));
-        if (eta > 0.0 && std::fabs(fromVarXY - eta) <= 16.0 * std::numeric_limits<double>::epsilon())
-            eta = std::max(fromVarXY, 0.0);
-    });
     double M = 0.0, oneMinusGr = NaN;
     step([&] {
         const double e = sub(MeanX, MeanY), delta = sub(sX, sY);
@@ -561,18 +584,10 @@ void Sumtrix::STAT_CCC(std::int32_t n, double r, double MeanX, double MeanY, dou
         storeSub(Grzll95, Gr, mul(z975, SEGr));
         storeAdd(Grzul95, Gr, mul(z975, SEGr));
     });
-    // Fisher's z of Gr from 1 - Gr as formed above: atanh Gr = ln((2 - k) /
-    // k) / 2 and 1 - Gr^2 = k (2 - k), k = 1 - Gr, which keep their digits
-    // however near 1 Gr lies (and even where it rounds to 1); atanh of Gr
-    // itself below 1/2, which keeps them for a small Gr.
-    if (oneMinusGr > 0.0 && oneMinusGr < 2.0) {
+    // Fisher's z of Gr from 1 - Gr as formed above.
+    if (hasFisherZ(oneMinusGr)) {
         const double k = oneMinusGr;
-        step([&] {
-            if (Gr < 0.5)
-                tGr = std::atanh(Gr);
-            else
-                storeMul(tGr, 0.5, checkedLog(div(sub(2.0, k), k)));
-        });
+        step([&] { tGr = fisherZ(Gr, k); });
         step([&] { storeDiv(SEtGr, SEGr, mul(k, sub(2.0, k))); });
         zScale(tGr, SEtGr, tGrz, ptGrz, ztGrll95_1, ztGrll95_2, ztGrul95_1, ztGrul95_2);
     }

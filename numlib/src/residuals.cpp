@@ -25,6 +25,7 @@
 #include <span>
 #include <vector>
 
+#include "SumtrixLib/AccurateLine.hpp"
 #include "SumtrixLib/Rounding.hpp"
 #include "SumtrixLib/Sumtrix.hpp"
 #include "accurate_sums.hpp"
@@ -119,7 +120,16 @@ FitSums residueFit(double b0, double b1, In x, In y, double VarX, double MeanX, 
             // the intercept is added, so a steep line far from zero keeps
             // the digits of its fitted values.
             Pred(i) = checkedResult(std::fma(x(i), b1, b0));
-            Residue(i) = checkedSub(y(i), Pred(i));
+            // y - (b0 + b1 x) to the last place of the residue: b1 x and y
+            // less it are formed exactly (fma, TwoSum), and only then is the
+            // intercept taken off. Formed as y less the fitted value, the
+            // residue would carry the rounding of that (6e-8 near 1e9),
+            // which the regression of the residues on the fitted values
+            // extrapolates to its intercept, some 1e4 spreads of the data
+            // away (6.09129 for 6.09114).
+            const double p = checkedMul(b1, x(i)), pRest = std::fma(b1, x(i), -p);
+            const ExactValue d = exactDifference(y(i), p);
+            Residue(i) = checkedResult((d.value - b0) + (d.rest - pRest));
         }
         SSE = checkedAdd(SSE, checkedMul(Residue(i), Residue(i)));
     }
@@ -378,9 +388,10 @@ void normalScoresBySortedPoints(Sumtrix& lib, std::int32_t n, const double* resi
 }
 
 // The rounding of the residue of each point (from 0) of the line
-// b0 + b1 x: that of its own values as read and of forming it,
-// y - (b0 + b1 x) with the fitted value rounded once. Empty when
-// `withinRounding` is not asked for.
+// b0 + b1 x: that of its own values as read and of forming it. The residue
+// is formed to its last place (residueFit), not from the fitted value
+// rounded to a double, so forming it rounds it by a unit or two of its own
+// size. Empty when `withinRounding` is not asked for.
 std::vector<double> residueRoundings(bool withinRounding, double b0, double b1, const BoundedArray<double>& x,
                                      const BoundedArray<double>& y, std::int32_t n)
 {
@@ -389,8 +400,9 @@ std::vector<double> residueRoundings(bool withinRounding, double b0, double b1, 
         return rounding;
     rounding.resize(static_cast<std::size_t>(std::max<std::int32_t>(n, 0)));
     for (std::int32_t i = 1; i <= n; ++i) {
-        const double fitted = std::fma(x(i), b1, b0);
-        rounding[static_cast<std::size_t>(i - 1)] = residueRounding(x(i), y(i), b1, fitted, y(i) - fitted);
+        const double e = y(i) - std::fma(x(i), b1, b0);
+        rounding[static_cast<std::size_t>(i - 1)] =
+            readingOffLine(x(i), y(i), b1) + 2.0 * UnitRoundoff * std::fabs(e);
     }
     return rounding;
 }

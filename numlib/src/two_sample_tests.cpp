@@ -139,25 +139,63 @@ void Sumtrix::STAT_TTESTDiffVar(const BoundedArray<double>& data1, std::int32_t 
 }
 
 void Sumtrix::STAT_SimulFTest(const BoundedArray<double>& x, const BoundedArray<double>& y, double n,
-                              double a, double b, double MeanX, double MeanY,
+                              double a, double b, double /*MeanX*/, double /*MeanY*/,
                               double& Fvalue_DentAndBlackie, double& PFvalue_DentAndBlackie,
                               double& Fvalue_Mayeretal, double& PFvalue_Mayeretal)
 {
-    // Residuals about the line through (MeanX, MeanY) with slope b. Q is
-    // the quadratic form of (a, b - 1), a^2 n + 2 a (b - 1) sum x +
-    // (b - 1)^2 sum x^2, summed as the squares sum (a + (b - 1) x)^2 that it
-    // equals: expanded, its terms cancel on data far from zero (near 1e9
-    // they left a negative F).
+    // The least-squares line of y on x to more than a double's digits
+    // (LeastSquaresLine): its means stand for MeanX and MeanY, the caller's
+    // means of x and y rounded to doubles. Without a spread of x there is no
+    // slope: its residuals are the deviations of y from its mean.
     const std::int32_t m = toInt32(n);
+    bool spread = false;
+    for (std::int32_t i = 2; i <= m && !spread; ++i)
+        spread = x(i) != x(1);
+    LeastSquaresLine line;
+    if (spread) {
+        line = leastSquaresLine(x, y, 1, m);
+    } else {
+        CompensatedSum xs, ys;
+        for (std::int32_t i = 1; i <= m; ++i) {
+            xs.add(x(i));
+            ys.add(y(i));
+        }
+        line.mx = xs.mean(m);
+        line.my = ys.mean(m);
+    }
+
+    // SSE, the squared residuals about the line through the means with
+    // slope b: those of the least-squares line, whose slope beta minimises
+    // them, plus (b - beta)^2 Sxx. Residuals formed from fitted values near
+    // 1e9 carried their rounding instead (4e-8 of residuals of size 3).
+    //
+    // Q, the quadratic form of (a, b - 1), a^2 n + 2 a (b - 1) sum x +
+    // (b - 1)^2 sum x^2, is summed as the squares sum (a + (b - 1) x)^2 that
+    // it equals: expanded, its terms cancel on data far from zero (near 1e9
+    // they left a negative F). The least-squares line, handed over as its
+    // intercept and slope rounded to doubles, stands for itself: its
+    // distances from y = x are (my - mx) + (beta - 1)(x - mx), where the
+    // rounding of the slope moves a + (b - 1) x by up to eps |x| (1e-7 near
+    // 1e9, beside distances of 0.05). Any other line is taken as given, with
+    // one rounding.
+    const bool leastSquares = m >= 1 && a == line.intercept() && b == line.slope();
+    const double bias = (line.my.value - line.mx.value) + (line.my.rest - line.mx.rest);
+    const double bm1 = b - 1.0, slopeLess1 = line.b - 1.0;
     double Q = 0.0, SSE = 0.0;
-    const double bm1 = b - 1.0;
     for (std::int32_t i = 1; i <= m; ++i) {
-        const double shift = checkedAdd(a, checkedMul(bm1, x(i)));
+        double shift = 0.0;
+        if (leastSquares) {
+            const double dx = line.dx(x(i));
+            shift = checkedAdd(bias, checkedAdd(checkedMul(slopeLess1, dx), line.bRest * dx));
+        } else {
+            shift = checkedResult(std::fma(bm1, x(i), a));
+        }
         Q = checkedAdd(Q, checkedMul(shift, shift));
-        const double fitted = (x(i) - MeanX) * b + MeanY;
-        const double r = checkedSub(y(i), fitted);
+        const double r = line.residual(x(i), y(i));
         SSE = checkedAdd(SSE, checkedMul(r, r));
     }
+    const double turn = (b - line.b) - line.bRest;
+    SSE = checkedAdd(SSE, checkedMul(checkedMul(turn, turn), line.Sxx));
     const double s2 = checkedDiv(SSE, n - 2.0);
     if (s2 <= 0.0)
         return;

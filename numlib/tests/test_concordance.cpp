@@ -333,27 +333,62 @@ TEST(Ccc, DegenerateInput)
 
 // Predictions that miss the observations by a constant bias, at magnitudes
 // from 1e-6 to 1e10 and biases from 2.5e-7 to 1e-3 of the magnitude (and
-// two with a spread beside the bias), against exact arithmetic on the
+// two with a spread beside the bias, three with one point moved by a
+// twenty-fifth of a bias of 2.5e-10 of the magnitude, where r rounds to 1
+// and 1 - r, the 1e-4 of 1 - rc and 1 - Gr that the moved point adds, is
+// known only from the variance of X - Y), against exact arithmetic on the
 // doubles as read (tools/oracles/concordance_bias.py), given the statistics
-// as the report hands them over. Gr is within (bias / spread)^2 of 1 and
-// the variance of its estimate of the size of (bias / spread)^4: formed as
-// d' S d of a gradient whose terms are of size 1, it was that rounding
-// (SE 204.8 on the Fisher scale for 0.2041 at 1e9, no SE at all near 1e8,
-// where d' S d came out below 0).
+// as the report hands them over.
+namespace {
+struct BiasCase {
+    const char* name;
+    std::vector<const char*> x, y;
+    double n, r, e, vx, vy, vxy;
+    double Cb, rc, SErc, z, pz, zll95, zul95, trc, SEtrc, ztrc, pztrc, ztrcll95_1, ztrcul95_1, ztrcll95_2,
+        ztrcul95_2, Ar, Gr, SEGr, Grz, pGrz, Grzll95, Grzul95, tGr, SEtGr, tGrz, ptGrz, ztGrll95_1, ztGrll95_2,
+        ztGrul95_1, ztGrul95_2;
+};
+const BiasCase kBiasCases[] = {
+#include "reference/concordance_bias_cases.inc"
+};
+} // namespace
+
+// rc is within (bias / spread)^2 of 1: 1 - rc formed from rc kept what
+// rounding left of it, 1e-16 of some 1e-11, and Lin's standard error, z and
+// Fisher's z and its standard error with it (at a bias of 1e-6 of the
+// magnitude z printed 8795661289 for 8795662834, at 5e-7 the upper limit
+// 12.52439 for 12.524385).
+TEST(Ccc, LinOfAConstantBiasIsExact)
+{
+    for (const BiasCase& c : kBiasCases) {
+        SCOPED_TRACE(c.name);
+        const Ccc o = cccOf({c.n, c.r, c.e, 0.0, c.vx, c.vy, c.vxy});
+        // To the rounding of the statistics given, as Liao's below.
+        expectRelative(o.Cb, c.Cb, 1e-15, "Cb");
+        expectRelative(o.rc, c.rc, 1e-15, "rc");
+        EXPECT_NEAR(o.SErc, c.SErc, 1e-10 * c.SErc) << "SErc";
+        EXPECT_NEAR(o.z, c.z, 1e-10 * c.z) << "z";
+        EXPECT_NEAR(o.pz, c.pz, As66Distance) << "pz";
+        EXPECT_NEAR(o.zll95, c.zll95, As111Distance * c.SErc + 1e-15) << "zll95";
+        EXPECT_NEAR(o.zul95, c.zul95, As111Distance * c.SErc + 1e-15) << "zul95";
+        EXPECT_NEAR(o.trc, c.trc, 1e-10 * c.trc) << "trc";
+        EXPECT_NEAR(o.SEtrc, c.SEtrc, 1e-10 * c.SEtrc) << "SEtrc";
+        EXPECT_NEAR(o.ztrc, c.ztrc, 1e-10 * c.ztrc) << "ztrc";
+        EXPECT_NEAR(o.pztrc, c.pztrc, As66Distance) << "pztrc";
+        EXPECT_NEAR(o.ztrcll95_1, c.ztrcll95_1, As111Distance * c.SEtrc + 1e-10 * c.trc) << "ztrcll95_1";
+        EXPECT_NEAR(o.ztrcul95_1, c.ztrcul95_1, As111Distance * c.SEtrc + 1e-10 * c.trc) << "ztrcul95_1";
+        EXPECT_NEAR(o.ztrcll95_2, c.ztrcll95_2, 1e-12) << "ztrcll95_2";
+        EXPECT_NEAR(o.ztrcul95_2, c.ztrcul95_2, 1e-12) << "ztrcul95_2";
+    }
+}
+
+// Gr is within (bias / spread)^2 of 1 and the variance of its estimate of
+// the size of (bias / spread)^4: formed as d' S d of a gradient whose terms
+// are of size 1, it was that rounding (SE 204.8 on the Fisher scale for
+// 0.2041 at 1e9, no SE at all near 1e8, where d' S d came out below 0).
 TEST(Ccc, LiaoOfAConstantBiasIsExact)
 {
-    struct BiasCase {
-        const char* name;
-        std::vector<const char*> x, y;
-        double n, r, e, vx, vy, vxy;
-        double Cb, rc, SErc, z, pz, zll95, zul95, trc, SEtrc, ztrc, pztrc, ztrcll95_1, ztrcul95_1, ztrcll95_2,
-            ztrcul95_2, Ar, Gr, SEGr, Grz, pGrz, Grzll95, Grzul95, tGr, SEtGr, tGrz, ptGrz, ztGrll95_1, ztGrll95_2,
-            ztGrul95_1, ztGrul95_2;
-    };
-    const BiasCase cases[] = {
-#include "reference/concordance_bias_cases.inc"
-    };
-    for (const BiasCase& c : cases) {
+    for (const BiasCase& c : kBiasCases) {
         SCOPED_TRACE(c.name);
         const Ccc o = cccOf({c.n, c.r, c.e, 0.0, c.vx, c.vy, c.vxy});
         // Liao's standard error and every figure after it to the rounding

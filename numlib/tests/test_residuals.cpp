@@ -1,6 +1,7 @@
 // Residual diagnostics of a straight line.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
@@ -271,6 +272,56 @@ TEST(Residue, FitAloneGivesTheSameResiduesAndFailures)
             EXPECT_EQ(Pred(i), whole.Pred(i)) << c.name << " " << i;
             EXPECT_EQ(Residue(i), whole.Residue(i)) << c.name << " " << i;
         }
+    }
+}
+
+// The residues of a line given as two doubles (the line through two of the
+// points, as a median line is), for data of twelve significant digits near
+// magnitudes from 1e-6 to 1e10, against exact arithmetic on the doubles as
+// read (tools/oracles/far_line_figures.py). Taken as y less the fitted
+// value rounded to a double, each residue carried that rounding (6e-8 near
+// 1e9 for residues of 0.05); the regression of the residues on the fitted
+// values, as the residual analysis runs it, extrapolates that to its
+// intercept, some 1e4 spreads from the data (6.09129 for 6.09114 near
+// 1e9). Each residue is now exact but for its own last place, and the
+// regression that of exact arithmetic but for the rounding of the fitted
+// values to doubles (some 1e-12 of its standard deviations here).
+TEST(Residue, TheResiduesOfALineFarFromZeroAreExact)
+{
+    struct FarCase {
+        const char* name;
+        std::vector<const char*> x, y;
+        double b0, b1;
+        std::vector<double> e;
+        double a, siga, b, sigb, r2;
+    };
+    const FarCase cases[] = {
+#include "reference/far_residue_cases.inc"
+    };
+    Sumtrix s;
+    const double u = std::numeric_limits<double>::epsilon() / 2;
+    for (const FarCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> x, y;
+        for (const char* t : c.x)
+            x.push_back(std::strtod(t, nullptr));
+        for (const char* t : c.y)
+            y.push_back(std::strtod(t, nullptr));
+        const auto n = static_cast<std::int32_t>(x.size());
+        const Diagnostics d = residue(s, c.b0, c.b1, x, y, variance(x), mean(x), mean(y));
+        for (std::int32_t i = 1; i <= n; ++i) {
+            const auto k = static_cast<std::size_t>(i - 1);
+            EXPECT_NEAR(d.Residue(i), c.e[k], 2 * u * std::fabs(c.e[k]) + 8 * u * u * std::fabs(y[k])) << i;
+        }
+        double a = 0, b = 0, siga = 0, sigb = 0, chi2 = 0, q = 0, r = 0, t = 0, p = 0, r2 = 0, adjr2 = 0, z = 0;
+        std::int32_t mwt = 0;
+        s.Reg_FitXY(d.Pred, d.Residue, n, base1(std::vector<double>(x.size(), 0.0)), mwt, a, b, siga, sigb, chi2, q);
+        s.Rank_Pearson(d.Pred, d.Residue, n, r, t, p, r2, adjr2, z);
+        EXPECT_NEAR(a, c.a, 1e-9 * c.siga);
+        EXPECT_NEAR(siga, c.siga, 1e-9 * c.siga);
+        EXPECT_NEAR(b, c.b, 1e-9 * c.sigb);
+        EXPECT_NEAR(sigb, c.sigb, 1e-9 * c.sigb);
+        EXPECT_NEAR(r2, c.r2, 1e-9 * c.r2);
     }
 }
 

@@ -1,6 +1,7 @@
 // Two-sample t tests, the F test and the simultaneous F tests.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <vector>
@@ -167,6 +168,58 @@ TEST(SimulFTest, MatchesAnovaOfNestedFits)
         EXPECT_NEAR(pm, c.pMayer, probTolerance(c.pMayer) + rel * c.pMayer);
         EXPECT_NEAR(fd, c.fDent, rel * c.fDent);
         EXPECT_NEAR(pd, c.pDent, probTolerance(c.pDent) + rel * c.pDent);
+    }
+}
+
+// Data of twelve significant digits near magnitudes from 1e-6 to 1e10,
+// against exact arithmetic on the doubles as read
+// (tools/oracles/far_line_figures.py): predictions that miss by a few units
+// of the last digit beside a spread of 1.35e-4 of the magnitude, and a
+// slope of 1.000003. The least-squares line is handed over as the report
+// hands it, its intercept and slope from Reg_FitXY and the means from
+// STAT_AveVar; the same line moved by a few units of its last places is a
+// line as given. Residuals formed from fitted values near 1e9 carried their
+// rounding into SSE (F 16.88425 for 16.884237, 34640760.1 for 34640759.2),
+// and the slope rounded to a double moved the distances from y = x by up to
+// eps |x| (F 16.88432 for 16.884266 near 1e10): F is now that of exact
+// arithmetic to some 1e-14 of itself.
+TEST(SimulFTest, FarFromZeroIsExact)
+{
+    struct FarCase {
+        const char* name;
+        std::vector<const char*> x, y;
+        bool leastSquares;
+        double a, b, fDent, pDent, fMayer, pMayer;
+    };
+    const FarCase cases[] = {
+#include "reference/far_joint_f_cases.inc"
+    };
+    Sumtrix s;
+    for (const FarCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> xv, yv;
+        for (const char* t : c.x)
+            xv.push_back(std::strtod(t, nullptr));
+        for (const char* t : c.y)
+            yv.push_back(std::strtod(t, nullptr));
+        const auto x = base1(xv), y = base1(yv);
+        const auto n = static_cast<std::int32_t>(xv.size());
+        double a = c.a, b = c.b, meanX = 0, meanY = 0, var = 0;
+        if (c.leastSquares) {
+            double siga = 0, sigb = 0, chi2 = 0, q = 0;
+            std::int32_t mwt = 0;
+            s.Reg_FitXY(x, y, n, base1(std::vector<double>(xv.size(), 0.0)), mwt, a, b, siga, sigb, chi2, q);
+            // the report's doubles are those of the exact line
+            EXPECT_NEAR(b, c.b, 4e-16 * std::fabs(c.b));
+        }
+        s.STAT_AveVar(x, n, meanX, var);
+        s.STAT_AveVar(y, n, meanY, var);
+        double fd = -7, pd = -7, fm = -7, pm = -7;
+        s.STAT_SimulFTest(x, y, n, a, b, meanX, meanY, fd, pd, fm, pm);
+        EXPECT_NEAR(fd, c.fDent, 1e-12 * c.fDent);
+        EXPECT_NEAR(pd, c.pDent, probTolerance(c.pDent) + 1e-12 * c.pDent);
+        EXPECT_NEAR(fm, c.fMayer, 1e-12 * c.fMayer);
+        EXPECT_NEAR(pm, c.pMayer, probTolerance(c.pMayer) + 1e-12 * c.pMayer);
     }
 }
 

@@ -362,12 +362,35 @@ void writeResidueRegression(EvaluationContext& ctx, ReportText& text)
                Adjr2 = NotComputed, z = NotComputed;
     } res;
     if (stands) {
+        // The fitted values are a + b X of the line, exactly; rounded to
+        // doubles they carry the rounding of their size (6e-8 near 1e9),
+        // which the line of the residues on them extrapolates to its
+        // intercept, as far from the data as zero is (an SD of a of
+        // 55801272.2 for 55801272.42 from data near 1e9 that spread by 11).
+        // The residues are fitted on X, as read, instead, and that line
+        // carried to the fitted values P = a + b X: its slope over b, the
+        // intercept mean(e) - b' mean(P) and that one's SD sqrt(MSE / n +
+        // (SD b' mean(P))^2), Spp being b^2 Sxx. Only the means of the
+        // residues and of the fitted values, which keep their digits, are
+        // taken from them.
+        const double slope = ctx.fit.residualLine.b;
         libraryStep({&res.a, &res.b, &res.siga, &res.sigb, &res.chi2, &res.Q}, [&] {
             std::int32_t mwt = 0;
-            lib.Reg_FitXY(Pred, Residue, n, SDX, mwt, res.a, res.b, res.siga, res.sigb, res.chi2, res.Q);
+            double a = 0, b = 0, siga = 0, sigb = 0, meanP = 0, meanE = 0, var = 0;
+            lib.Reg_FitXY(ctx.data.X, Residue, n, SDX, mwt, a, b, siga, sigb, res.chi2, res.Q);
+            lib.STAT_AveVar(Pred, n, meanP, var);
+            lib.STAT_AveVar(Residue, n, meanE, var);
+            const double mse = SumtrixLib::checkedDiv(res.chi2, n - 2.0);
+            res.b = SumtrixLib::checkedDiv(b, slope);
+            res.sigb = SumtrixLib::checkedDiv(sigb, std::fabs(slope));
+            res.a = meanE - res.b * meanP;
+            res.siga = SumtrixLib::checkedSqrt(mse / n + std::pow(res.sigb * meanP, 2));
         });
-        libraryStep({&res.r, &res.t, &res.ProbT, &res.r2, &res.Adjr2, &res.z},
-                    [&] { lib.Rank_Pearson(Pred, Residue, n, res.r, res.t, res.ProbT, res.r2, res.Adjr2, res.z); });
+        // r^2 of the residues and the fitted values is that of the
+        // residues and X.
+        libraryStep({&res.r, &res.t, &res.ProbT, &res.r2, &res.Adjr2, &res.z}, [&] {
+            lib.Rank_Pearson(ctx.data.X, Residue, n, res.r, res.t, res.ProbT, res.r2, res.Adjr2, res.z);
+        });
         // The residues of the least-squares line sum to 0 and are orthogonal
         // to X, so to a + b X: their line on the fitted values is 0 + 0 X,
         // with no correlation, whatever the size of the data. As computed,

@@ -756,6 +756,61 @@ TEST(ResidualSection, ResidueRegressionNeedsFittedValuesThatSpread)
     }
 }
 
+// The regression of the residues on the fitted values of data that spread
+// by 11 some 1e9 and 1e10 from zero, and of a steep line whose fitted values
+// near 5000 come from an intercept near -1.6e14, against exact arithmetic on
+// the doubles as read (tools/oracles/far_line_figures.py): each printed
+// figure within half a unit of its last digit. The fitted values as doubles
+// carry the rounding of their size (6e-8 near 1e9), which the regression on
+// them took to its intercept, as far from the data as zero is: the
+// least-squares line's printed SD 55801272.2 for 55801272.42.
+TEST(ResidualSection, ResidueRegressionFarFromZeroIsExact)
+{
+    struct Case {
+        const char* name;
+        bool median;
+        std::vector<const char*> x, y;
+        double a, siga, b, sigb, r2;
+    };
+    const Case cases[] = {
+#include "reference/far_residue_regression_cases.inc"
+    };
+    // The number printed in `field` within half a unit of its last digit
+    // of `exact`.
+    const auto printed = [](const QString& field, double exact) {
+        const QString t = field.trimmed();
+        const qsizetype point = t.indexOf(QLatin1Char('.'));
+        const double half = 0.5 * std::pow(10.0, -(point < 0 ? 0.0 : static_cast<double>(t.size() - point - 1)));
+        bool ok = false;
+        const double v = t.toDouble(&ok);
+        return ok && std::fabs(v - exact) <= half * (1 + 1e-9);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Row> rows;
+        for (std::size_t i = 0; i < c.x.size(); ++i)
+            rows.push_back({c.x[i], c.y[i]});
+        const EvaluationOutcome out = run(rows, [&c](EvaluationInput& o) {
+            o.settings.method = c.median ? RegressionMethod::LeastAbsoluteDeviation : RegressionMethod::LeastSquares;
+            o.settings.sections.residual = true;
+            o.settings.sections.residueRegression = true;
+        });
+        const QString section = out.report.section(QStringLiteral("RESIDUE REGRESSION ANALYSIS"), 1);
+        const auto fields = [&](const char* label) {
+            return lineOf(section, QString::fromUtf8(label)).section(QLatin1Char(':'), 1).split(QStringLiteral(" ± "));
+        };
+        const QStringList a = fields("Estimate a"), b = fields("Estimate b"), r2 = fields("r²");
+        ASSERT_EQ(a.size(), 2);
+        ASSERT_EQ(b.size(), 2);
+        ASSERT_EQ(r2.size(), 1);
+        EXPECT_TRUE(printed(a[0], c.a)) << a[0].toStdString();
+        EXPECT_TRUE(printed(a[1], c.siga)) << a[1].toStdString();
+        EXPECT_TRUE(printed(b[0], c.b)) << b[0].toStdString();
+        EXPECT_TRUE(printed(b[1], c.sigb)) << b[1].toStdString();
+        EXPECT_TRUE(printed(r2[0], c.r2)) << r2[0].toStdString();
+    }
+}
+
 TEST(ResidualSection, ResidueFile)
 {
     QTemporaryDir dir;
