@@ -260,20 +260,16 @@ std::optional<LineFound> decimalSlope(const ScaledPoints& p, double b, double sl
 // slopes searched are those within twice that, room for what a
 // first-order bound leaves out.
 //
-// The slopes searched are doubles, and the line's slope lies between two
-// of them: the nearer is off by at most half a unit of its last place,
-// u |beta|, which moves v_i by u |beta| |x_i - mean x| beside a common move
-// that the intercept takes. With that, the rounding of the point and of
-// forming v_i with one rounding (fma),
-//     B_i = ey_i + s (ex_i + u |x_i - mean x|) + u V_i,
+// Each v_i is formed with one rounding (fma), and B_i holds the rounding
+// of the point and of forming v_i,
+//     B_i = ey_i + s ex_i + u V_i,
 // s the largest |beta| and V_i the largest |v_i| over the slopes searched
 // (|v_i| is convex in beta: its value at one end). Taken so, B_i is one
 // value for every slope searched, of either sign, a little more than the
 // rounding at each (by u |x_i| times the slopes' spread, 4 slopeRounding,
 // at most), and as every v_i is linear in beta, g is convex: it is searched
 // by golden sections for its least value, and the slopes where g <= 0, an
-// interval about it, by bisection of its ends. The intercepts of the line
-// take the common move, u |beta| |mean x| either way.
+// interval about it, by bisection of its ends.
 //
 // Each golden section keeps 0.618 of the slopes, so some 80 of them bring
 // slopes of any spread about b to neighbouring doubles (0.618^80 < 2^-55)
@@ -286,21 +282,18 @@ constexpr double GoldenSection = 0.3819660112501051;   // (3 - sqrt 5) / 2
 
 class InterceptSpread {
 public:
-    InterceptSpread(const ScaledPoints& p, const LeastSquaresLine& ls, double lo, double hi)
-        : m_p(p), m_lo(lo), m_hi(hi), m_steepest(std::max(std::fabs(lo), std::fabs(hi))), m_bounds(p.size())
+    InterceptSpread(const ScaledPoints& p, double lo, double hi) : m_p(p), m_lo(lo), m_hi(hi), m_bounds(p.size())
     {
+        const double steepest = std::max(std::fabs(lo), std::fabs(hi));
         for (std::size_t k = 0; k < p.size(); ++k) {
             const double largest = std::max(std::fabs(std::fma(-lo, p.X(k), p.Y(k))),
                                             std::fabs(std::fma(-hi, p.X(k), p.Y(k))));
-            m_bounds[k] = p.EY(k) + m_steepest * (p.EX(k) + UnitRoundoff * std::fabs(ls.dx(p.X(k))))
-                          + UnitRoundoff * largest;
+            m_bounds[k] = p.EY(k) + steepest * p.EX(k) + UnitRoundoff * largest;
         }
     }
 
     double lo() const { return m_lo; }
     double hi() const { return m_hi; }
-    // The common move of the intercepts at a distance `x` from the mean x.
-    double interceptMove(double x) const { return UnitRoundoff * m_steepest * x; }
 
     // g(beta).
     double operator()(double beta) const
@@ -324,8 +317,8 @@ public:
 
 private:
     const ScaledPoints& m_p;
-    double m_lo, m_hi, m_steepest;   // the slopes searched, and the largest |beta| of them
-    std::vector<double> m_bounds;     // B_i
+    double m_lo, m_hi;              // the slopes searched
+    std::vector<double> m_bounds;   // B_i
 };
 
 // The slope of least g, starting from `start`, and g there.
@@ -368,23 +361,19 @@ double edgeOfTheSlopes(const InterceptSpread& g, double outside, double inside)
 std::optional<LineFound> searchedSlope(const ScaledPoints& p, const FittedSlope& f)
 {
     const double b = f.ls.b, reach = 2.0 * f.slopeRounding;
-    const InterceptSpread g(p, f.ls, b - reach, b + reach);
+    const InterceptSpread g(p, b - reach, b + reach);
     // The line is the least-squares one where it lies within rounding of
     // every point (the search starts there), else the one that fits best.
     const auto [slope, spread] = leastSpread(g, b);
     if (spread > 0)
         return std::nullopt;
     const double low = edgeOfTheSlopes(g, g.lo(), slope), high = edgeOfTheSlopes(g, g.hi(), slope);
-    // The intercepts take the common move of the line's slope between two
-    // doubles, u |beta| |mean x| either way.
-    const double move = g.interceptMove(std::fabs(f.ls.mx.value));
-    const auto widened = [move](RoundingInterval r) { return RoundingInterval{r.low - move, r.high + move}; };
-    const RoundingInterval at = widened(g.intercepts(slope));
+    const RoundingInterval at = g.intercepts(slope);
     RoundingInterval all = at;
     for (double beta : {low, high}) {
         const RoundingInterval more = g.intercepts(beta);
         if (!more.empty())
-            all = {std::min(all.low, more.low - move), std::max(all.high, more.high + move)};
+            all = {std::min(all.low, more.low), std::max(all.high, more.high)};
     }
     return LineFound{slope, {low, high}, all, at, false};
 }

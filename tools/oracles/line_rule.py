@@ -228,28 +228,23 @@ row("seventeen digits a few units apart", "a slope within its rounding of 0",
 # Stage 6: a slope found by search, its ends and the golden sections.
 row("Y = 1.23456789 X + 7 at X = 0, 0, 0.0001, 0", "stage 6: a slope the points leave open",
     ["0", "0", "0.0001", "0"], ["7", "7", "7.000123456789", "7"], intercept_defined=True)
-X5 = ["2.8", "-3.7", "-46.1", "-75.7", "-28.4"]
-row("Y = -1.064452375339 X + 0.13, five points", "stage 6: the golden sections",
-    X5, on_line("-1.064452375339", "0.13", X5), intercept_defined=True)
-X40 = ["-41.5", "-88.4", "40.1", "-12.3", "-36.7", "-17.4", "88.4", "3.5", "48", "-58.5", "68.1", "56.6", "-59.7",
-       "-40.4", "0.4", "-72.4", "-32.2", "-46.6", "-98.1", "79.6", "23.7", "14.2", "-90.5", "-8", "95", "-20.2",
-       "-24.3", "50.8", "25", "-26.9", "-95.8", "-92", "-48.4", "32.9", "-63", "-74.4", "11.3", "17.8", "28.1", "76.6"]
-row("Y = -75.9394803829 X + 0.5, forty points", "stage 6: slopes within twice the slope's rounding",
-    X40, on_line("-75.9394803829", "0.5", X40), intercept_defined=True)
-X_SD = ["-22.4", "-20.7", "94.4", "25", "-49.8"]
-row("Y = 6.91113791045 X + 0.5, five points", "stage 6: the rounding of each point",
-    X_SD, on_line("6.91113791045", "0.5", X_SD), intercept_defined=True)
-X_DBL = ["-33.2", "-38.4", "50.1", "6.4", "21.1"]
-row("Y = -108.8090109189 X + 0.13, five points", "stage 6: a slope between two doubles",
-    X_DBL, on_line("-108.8090109189", "0.13", X_DBL), intercept_defined=True)
-X20 = ["-73", "10.5", "27", "-17", "-93.8", "-62.3", "74.4", "49.4", "71.2", "-7.8", "-49.6", "82.8", "-55.1",
-       "-19.9", "28.9", "43", "-93.8", "47.7", "-87.3", "-57.4"]
-row("Y = -8.49556825032 X + 0.13, twenty points", "stage 6: the intercepts' move with the slope",
-    X20, on_line("-8.49556825032", "0.13", X20), intercept_defined=True)
+X5 = ["6.3", "-34.4", "-81.8", "-36.6", "96"]
+row("Y = 41.4330933245 X + 0.13, five points", "stage 6: the golden sections",
+    X5, on_line("41.4330933245", "0.13", X5), intercept_defined=True)
+X3 = ["-894", "-945", "890"]
+row("Y = 4.56789012345 X + 0.37 at X = -894, -945, 890", "stage 6: the golden sections narrow the slopes",
+    X3, on_line("4.56789012345", "0.37", X3), intercept_defined=True)
+X_REACH = ["-7.9", "5.7", "72.8", "24.1", "-7.5"]
+row("Y = -9.56656168228 X + 0.5, five points", "stage 6: slopes within twice the slope's rounding",
+    X_REACH, on_line("-9.56656168228", "0.5", X_REACH), intercept_defined=True)
 X_EDGE = ["0.000099", "0.000101", "0.0001", "0.000099", "0.0001", "0.000099", "0.000099", "0.0001", "0.000099",
           "0.0001", "0.0001", "0.0001"]
 row("Y = 1000000 - 0.001 X near 1e-4", "stage 6: the ends of the slopes, found by bisection",
     X_EDGE, on_line("-0.001", "1000000", X_EDGE), intercept_defined=False)
+X_REP = ["0.000000867", "0.000001133", "0.0000012", "0.000000867", "0.000001133", "0.0000012", "0.000000867",
+         "0.000001133"]
+row("Y = 0.99999 X + 7 at three X near 1e-6", "stage 6: the rounding of forming the intercepts",
+    X_REP, on_line("0.99999", "7", X_REP), intercept_defined=True)
 row("Y = 0.99999 X + 3000 at X = 0.01, 0.01, 0.0101", "stage 6: the intercepts of every slope within rounding",
     ["0.01", "0.01", "0.0101"], on_line("0.99999", "3000", ["0.01", "0.01", "0.0101"]), intercept_defined=False)
 
@@ -312,17 +307,19 @@ def case(r):
         slope_defined = margin >= 1
     intercept_text = decimal_text(intercept) if finite_decimal(intercept) else ""
     # Slopes and intercepts that lines within rounding have: with a
-    # decimal slope the intercepts at it; otherwise the ends of the slopes
-    # and the middle of the intercepts at each end and at the typed slope.
+    # decimal slope the intercepts at it; otherwise the doubles just inside
+    # the ends of the slopes and the middle of the intercepts at each (the
+    # slopes the rule tries are doubles).
     allowed_intercepts = set()
     if slope_defined:
         allowed_slopes = []
         allowed_intercepts.update(inside(*intercepts_at(x, y, slope)))
     else:
         allowed_slopes = sorted(set(inside(slopes[0], slopes[1])))
-        for beta in (slopes[0], slope, slopes[1]):
-            low, high = intercepts_at(x, y, beta)
-            allowed_intercepts.add(float((low + high) / 2))
+        for beta in allowed_slopes:
+            at = intercepts_at(x, y, Q(beta))
+            if at is not None:
+                allowed_intercepts.add(float((at[0] + at[1]) / 2))
     return dict(exact=True, slope=slope_text if slope_defined else "", slope_defined=slope_defined,
                 intercept=intercept_text if r["intercept_defined"] else "",
                 slopes=allowed_slopes, intercepts=sorted(allowed_intercepts), rounding=rounding)
