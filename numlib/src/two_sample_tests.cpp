@@ -136,19 +136,20 @@ void Sumtrix::STAT_SimulFTest(const BoundedArray<double>& x, const BoundedArray<
                               double& Fvalue_DentAndBlackie, double& PFvalue_DentAndBlackie,
                               double& Fvalue_Mayeretal, double& PFvalue_Mayeretal)
 {
-    // Residuals about the line through (MeanX, MeanY) with slope b. Q is
-    // the quadratic form of (a, b - 1), a^2 n + 2 a (b - 1) sum x +
-    // (b - 1)^2 sum x^2, summed as the squares sum (a + (b - 1) x)^2 that it
-    // equals: expanded, its terms cancel on data far from zero (near 1e9
-    // they left a negative F).
+    // Residuals about the line through (MeanX, MeanY) with slope b, formed
+    // about the means: a fitted value b (x - MeanX) + MeanY near 1e9 is a
+    // double only to 1e-7, beside residuals of 1e-3. Q is the quadratic
+    // form of (a, b - 1), a^2 n + 2 a (b - 1) sum x + (b - 1)^2 sum x^2,
+    // summed as the squares sum (a + (b - 1) x)^2 that it equals: expanded,
+    // its terms cancel on data far from zero (near 1e9 they left a negative
+    // F).
     const std::int32_t m = toInt32(n);
     double Q = 0.0, SSE = 0.0;
     const double bm1 = b - 1.0;
     for (std::int32_t i = 1; i <= m; ++i) {
         const double shift = checkedAdd(a, checkedMul(bm1, x(i)));
         Q = checkedAdd(Q, checkedMul(shift, shift));
-        const double fitted = (x(i) - MeanX) * b + MeanY;
-        const double r = checkedSub(y(i), fitted);
+        const double r = checkedSub(checkedSub(y(i), MeanY), (x(i) - MeanX) * b);
         SSE = checkedAdd(SSE, checkedMul(r, r));
     }
     const double s2 = checkedDiv(SSE, n - 2.0);
