@@ -314,6 +314,7 @@ def ols(w, v, reading=None):
     ab = abs(b)
     shift = sum(abs(s) * e + abs(t - 2 * b * s) * f for s, t, e, f in zip(dw, dv, ev, ew)) / sww
     fit["reading"] = float(shift * abs(mw) + sum(e + ab * f for e, f in zip(ev, ew)) / n)
+    fit["reading b"] = float(shift)
     residuals = [t - b * s for s, t in zip(dw, dv)]
     fit["residuals"] = residuals
     fit["delta"] = [U * min(2 * abs(t) + 3 * abs(b * s), abs(vv) + abs(a) + 2 * abs(b * ww))
@@ -467,8 +468,8 @@ class Figures:
             return
         self.put(prefix + a, f["a"], f["computing a"], f["reading"])
         self.put(prefix + sa, f["siga"], times(f["siga"], f["rho"] / 2), f["reading"])
-        self.put(prefix + b, f["b"], f["computing b"])
-        self.put(prefix + sb, f["sigb"], times(f["sigb"], f["rho"] / 2))
+        self.put(prefix + b, f["b"], f["computing b"], f["reading b"])
+        self.put(prefix + sb, f["sigb"], times(f["sigb"], f["rho"] / 2), f["reading b"])
 
     def estimate_tests(self, prefix, names, f):
         """t and P of an intercept and of a slope being 0."""
@@ -508,8 +509,8 @@ def lsm_figures(case):
                 continue
             put(prefix + "a", line["a"], fit["computing a"], fit["reading"])
             put(prefix + "SD a", line["siga"], times(line["siga"], line["rho"] / 2), fit["reading"])
-            put(prefix + "b", line["b"], fit["computing b"])
-            put(prefix + "SD b", line["sigb"], times(line["sigb"], line["rho"] / 2))
+            put(prefix + "b", line["b"], fit["computing b"], fit["reading b"])
+            put(prefix + "SD b", line["sigb"], times(line["sigb"], line["rho"] / 2), fit["reading b"])
             # P of a = 0 and of b = 1, with n - 2 degrees of freedom.
             for key, value, sd, computing in (("P a", line["a"], line["siga"], fit["computing a"]),
                                               ("P b", line["b"] - 1, line["sigb"], fit["computing b"])):
@@ -766,8 +767,10 @@ def residue_cells(case, x, y, fit):
         se = root((1 - h) * mse)
         if h == 1:
             # The fit without the point does not exist: its residual is 0
-            # with a standard error of 0.
-            stdt = rstudent = dffits = cook = None
+            # with a standard error of 0. Cook's D of a line without scatter
+            # is the diagnostics' "otherwise 0".
+            stdt = rstudent = dffits = None
+            cook = Decimal(0) if mse == 0 else None
         else:
             stdt = dec(e) / se if se else Decimal(0)
             cook = dec(e * e * h / (2 * mse * (1 - h) ** 2)) if mse else Decimal(0)
@@ -1208,6 +1211,20 @@ def written_out():
         [text(v, 4) for v in xs], [text(Q("3.3") * v - Q("3.16"), 4) for v in xs], "typed")
 
 
+def rule_rows():
+    """The datasets of the exactness rule's own table
+    (tools/oracles/line_rule.py): lines that each stage of the rule decides,
+    and points it must not take for a line."""
+    import sys
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import line_rule
+    for r in line_rule.ROWS:
+        if not fits(r["x"] + r["y"]):
+            continue   # values of more digits than a double holds
+        on_line = not r["not_exact"]
+        add("the rule's row " + r["name"], "rule row", "rule", r["x"], r["y"], "typed" if on_line else "read")
+
+
 def build_cases():
     written_out()
     ordinary()
@@ -1221,6 +1238,7 @@ def build_cases():
     differences_far_from_zero()
     flat_lines_far_from_zero()
     twins()
+    rule_rows()
     names = [c["name"] for c in CASES]
     assert len(set(names)) == len(names), "case names must differ: %s" % [
         n for n in names if names.count(n) > 1]

@@ -18,19 +18,21 @@
 // - it equals the exact value to its printed digits: within half a unit of
 //   its last digit, a hair for a value that exact arithmetic puts on a tie,
 //   and what forming it in doubles from the values as read cannot avoid
-//   (the oracle's first-order bound: the rounding of the differences and
-//   sums a difference regression is fitted to, and of the residuals
-//   that MSE, the SDs, t of r and the deleted residuals are formed from;
-//   0 for the figures of an exact line, which follow from the line), or
-// - it prints "n/a" where the exact value does not exist or does not fit
-//   its cell even without decimals, or is left out where it does not
-//   exist (the t of an estimate whose SD is 0), or
-// - for an intercept that the printed one misses, the printed SD covers the
+//   (the oracle's first-order bound: the rounding of the residuals that
+//   MSE, the SDs, the tests and the deleted residuals are formed from, and
+//   of the slope; 0 for the figures of an exact line, which follow from
+//   the line; the differences and sums of X and Y get none), beside what a
+//   published algorithm of the report leaves (its chi-square quantiles), or
+// - it prints "n/a" where the exact value does not exist, is infinite or
+//   does not fit its cell even without decimals, or is left out where it
+//   does not exist (the t of an estimate whose SD is 0), or
+// - for an estimate that the printed one misses, the printed SD covers the
 //   difference: an intercept far from zero carries the rounding of the
-//   slope times the mean of the abscissa, which the SD states. Such an SD
-//   may hold the rounding it states beside the scatter: it lies between the
+//   slope times the mean of the abscissa, and a slope the rounding of
+//   points that lie close together, which the SD states. Such an SD may
+//   hold the rounding it states beside the scatter: it lies between the
 //   exact SD and that plus ten times the first-order rounding that the
-//   values as read leave the intercept (the oracle's bound, with room for a
+//   values as read leave the estimate (the oracle's bound, with room for a
 //   bound formed otherwise). A test of such an estimate follows its
 //   printed SD: t is the printed estimate over it, and its P a
 //   probability.
@@ -102,8 +104,8 @@ struct Place {
     QString label;
     int index = 0;
     QString also;               // a text the line holds besides its label (empty: none)
-    std::string sdKey;          // of an intercept: its SD's key
-    bool interceptSd = false;   // the SD of an intercept
+    std::string sdKey;          // of an estimate: its SD's key
+    bool sdOfEstimate = false;  // the SD of an estimate
     // Of a test of an estimate: the estimate, its SD, the value tested and
     // whether this is the test's P.
     std::string estimate, estimateSd;
@@ -138,15 +140,14 @@ std::map<std::string, Place> places()
     };
     // An estimate and its SD on one line: "label : a ± SD".
     const auto estimate = [&](const std::string& key, const std::string& sdKey, const QString& section,
-                              const QString& label) {
-        put(key, section, label, 0);
-        put(sdKey, section, label, 1);
+                              const QString& label, int index = 0) {
+        put(key, section, label, index);
+        put(sdKey, section, label, index + 1);
         p[key].sdKey = sdKey;
-        p[sdKey].interceptSd = true;
+        p[sdKey].sdOfEstimate = true;
     };
     estimate("a", "SD a", kRegression, QStringLiteral("Estimate a ± SD :"));
-    put("b", kRegression, QStringLiteral("Estimate b ± SD :"), 0);
-    put("SD b", kRegression, QStringLiteral("Estimate b ± SD :"), 1);
+    estimate("b", "SD b", kRegression, QStringLiteral("Estimate b ± SD :"));
     put("MSE", kRegression, QStringLiteral("MSE             :"), 0);
     put("Root MSE", kRegression, QStringLiteral("MSE             :"), 1);
     put("r", kRegression, QStringLiteral("N               :"), 1);   // after N
@@ -179,8 +180,7 @@ std::map<std::string, Place> places()
         const QString label = QString::fromLatin1(lines[j - 1]);
         estimate(line + " a", line + " SD a", kSixLines, label);
         put(line + " P a", kSixLines, label, 2);
-        put(line + " b", kSixLines, label, 3);
-        put(line + " SD b", kSixLines, label, 4);
+        estimate(line + " b", line + " SD b", kSixLines, label, 3);
         put(line + " P b", kSixLines, label, 5);
         for (const auto& [key, of, tested] : {std::tuple{line + " P a", line + " a", 0.0},
                                               std::tuple{line + " P b", line + " b", 1.0}}) {
@@ -197,8 +197,7 @@ std::map<std::string, Place> places()
     for (const auto& [name, heading] : {std::pair{std::string("Kleijnen"), kKleijnen},
                                         std::pair{std::string("Bland-Altman"), kBlandAltman}}) {
         estimate(name + " b0", name + " SD b0", heading, QStringLiteral("Estimate ß0 ± SD"));
-        put(name + " b1", heading, QStringLiteral("Estimate ß1 ± SD"), 0);
-        put(name + " SD b1", heading, QStringLiteral("Estimate ß1 ± SD"), 1);
+        estimate(name + " b1", name + " SD b1", heading, QStringLiteral("Estimate ß1 ± SD"));
         test(name + " t b0", heading, QStringLiteral("H0: ß0 = 0, T-value (P-value)"), name + " b0", name + " SD b0", 0);
         test(name + " t b1", heading, QStringLiteral("H0: ß1 = 0, T-value (P-value)"), name + " b1", name + " SD b1", 0);
     }
@@ -206,8 +205,7 @@ std::map<std::string, Place> places()
     put("Kleijnen F P", kKleijnen, QStringLiteral("H0: ß0 = 0 & ß1 = 0, F-value (P-value)"), 1);
     p["Kleijnen F P"].probability = true;
     estimate("deviation a", "deviation SD a", kDeviation, QStringLiteral("Estimate a ± SD"));
-    put("deviation b", kDeviation, QStringLiteral("Estimate b ± SD"), 0);
-    put("deviation SD b", kDeviation, QStringLiteral("Estimate b ± SD"), 1);
+    estimate("deviation b", "deviation SD b", kDeviation, QStringLiteral("Estimate b ± SD"));
     test("deviation t a", kDeviation, QStringLiteral("H0: a = 0; T-value (P-value)"), "deviation a", "deviation SD a", 0);
     test("deviation t b", kDeviation, QStringLiteral("H0: b = 0; T-value (P-value)"), "deviation b", "deviation SD b", 0);
     put("deviation r2", kDeviation, QStringLiteral("r²"), 0);
@@ -441,6 +439,12 @@ const std::map<std::string, std::vector<const PendingMend*>> kPendingMends = {
     {"X near 1e10 and Y near X / 80, n = 4", {&kDifferencesFormedExactly}},
     {"Y = 42.42 - 0.001 X near -4e8, one point moved, n = 10", {&kDifferencesFormedExactly}},
     {"Y = 42.42 - 0.001 X near -3e9, one point moved, n = 10", {&kSymmetricLinesWithoutCancellation}},
+    {"the rule's row Y = 1.0001 X + 3000 written with 11 decimals near 1e-4, n = 4", {&kDifferencesFormedExactly, &kFarPointOffALine}},
+    {"the rule's row Y = 1.23456789 X + 7 at X = 0, 0, 0.0001, 0, n = 4", {&kFarPointOffALine}},
+    {"the rule's row Y = 0.99999 X + 3000 at X = 0.01, 0.01, 0.0101, n = 3", {&kFarPointOffALine}},
+    {"the rule's row Y = 1.1 X + 7 at X = 1, 1.01, 1, n = 3", {&kFarPointOffALine}},
+    {"the rule's row X = Y + 2.51 at Y = 0.01, 0.01, 0.0099, n = 3", {&kFarPointOffALine}},
+    {"the rule's row Y = 7.31 X + 42.42 at X = 0, 0, 0.00000001, n = 3", {&kDifferencesFormedExactly, &kFarPointOffALine}},
 };
 
 // The case's name as a test name: its letters and digits, each run of
@@ -547,7 +551,7 @@ TEST_P(ExactFamily, FiguresAreThoseOfExactArithmetic)
             why = judge(value, f.value, 7, f.computing);
         } else if (!p.sdKey.empty() && exact.count(p.sdKey)) {
             why = judge(value, f.value, 10, f.computing, printed(p.sdKey));
-        } else if (p.interceptSd) {
+        } else if (p.sdOfEstimate) {
             why = judge(value, f.value, 10, f.computing, {}, f.value + 10 * f.rounding);
         } else {
             why = judge(value, f.value, 10, f.computing);
