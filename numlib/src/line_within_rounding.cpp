@@ -17,8 +17,9 @@
 // 7. chosenIntercept: the intercept of the line, the decimal its interval
 //    defines or the shortest within it.
 //
-// Each stage and constant has a row of its own in the rule's tests
-// (numlib/tests/test_line_rule.cpp) that fails without it.
+// Each stage and constant (but the cap MostSearchSteps) has a row of its
+// own in the rule's tests (numlib/tests/test_line_rule.cpp) that fails
+// without it.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -276,7 +277,9 @@ std::optional<LineFound> decimalSlope(const ScaledPoints& p, double b, double sl
 // and 200 leave room for slopes that differ in their exponents; a
 // bisection halves them, and 200 of them find an end to far below any
 // rounding the points have. The search stops earlier where the division
-// points meet.
+// points meet, after a handful of steps on the lines people type; the cap
+// bounds the work where the slopes searched reach down to 0, whose
+// neighbouring doubles lie a thousand halvings below them.
 constexpr int MostSearchSteps = 200;
 constexpr double GoldenSection = 0.3819660112501051;   // (3 - sqrt 5) / 2
 
