@@ -87,19 +87,42 @@ QString F(double value, int width, int decimals)
     return numberField(value, width, decimals, false);
 }
 
+int shownDecimals(double value, NumberField field)
+{
+    if (!std::isfinite(value))
+        return -1;
+    const double magnitude = std::fabs(value);
+    for (int d = std::min(field.decimals, field.width - 2); d >= 0; --d) {
+        // |value| in units of its last decimal, rounded half away from
+        // zero. Within 1e-14 of a half the formatter rounds the value's
+        // fifteen-digit form instead, which can go either way: there the
+        // value is taken as rounded down, so that the decimals are never
+        // fewer than F's own measure gives (a value then one place too
+        // long drops it as F always does).
+        const double scaled = magnitude * std::pow(10.0, d);
+        const double whole = std::floor(scaled);
+        const double fraction = scaled - whole;
+        const double units = fraction > 0.5 && fraction - 0.5 > 1e-14 * scaled ? whole + 1 : whole;
+        int digits = 1;   // before the point, "0" at least
+        for (double limit = 10.0 * std::pow(10.0, d); units >= limit && digits <= field.width; limit *= 10.0)
+            ++digits;
+        const int sign = value < 0 && units > 0 ? 1 : 0;
+        if (sign + digits + (d > 0 ? d + 1 : 0) <= field.width)
+            return d;
+    }
+    return -1;
+}
+
 QString F(double value, NumberField field)
 {
-    return F(value, field.width, field.decimals);
+    const int decimals = shownDecimals(value, field);
+    return F(value, field.width, decimals < 0 ? field.decimals : decimals);
 }
 
 double printedHalfUnit(double value, NumberField field)
 {
-    const QString text = F(value, field).trimmed();
-    if (text == QLatin1String("n/a"))
-        return 0.0;
-    const qsizetype dot = text.indexOf(QLatin1Char('.'));
-    const qsizetype decimals = dot < 0 ? 0 : text.size() - dot - 1;
-    return 0.5 * std::pow(10.0, -static_cast<double>(decimals));
+    const int decimals = shownDecimals(value, field);
+    return decimals < 0 ? 0.0 : 0.5 * std::pow(10.0, -decimals);
 }
 
 QString FP(double value, int width, int decimals)

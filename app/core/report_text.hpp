@@ -77,9 +77,15 @@ struct NumberField {
     int width, decimals;
 };
 inline constexpr NumberField EstimateField{10, 5};
+// The decimals a field shows of `value`: its decimals where the value
+// rounded to them fits its width (the sign, the digits before the point or
+// "0", the point and the decimals), else as many as fit; -1 where not even
+// the whole number fits or the value is no number ("n/a"). Decided from
+// the value's size alone; F(value, field) prints with these decimals.
+int shownDecimals(double value, NumberField field);
 QString F(double value, NumberField field);
-// Half a unit of the last digit that F(value, field) prints (fewer
-// decimals where the value needs the room); 0 where it prints "n/a".
+// Half a unit of the last digit that F(value, field) prints; 0 where it
+// prints "n/a".
 double printedHalfUnit(double value, NumberField field);
 // F(w,d,P): the same for a probability, which never prints as zero.
 QString FP(double value, int width, int decimals);

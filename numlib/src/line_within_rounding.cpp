@@ -16,6 +16,10 @@
 //    a common intercept, the slopes that do and the line.
 // 7. chosenIntercept: the intercept of the line, the decimal its interval
 //    defines or the shortest within it.
+//
+// Each stage and constant (but the cap MostSearchSteps) has a row of its
+// own in the rule's tests (numlib/tests/test_line_rule.cpp) that fails
+// without it.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -155,7 +159,11 @@ std::optional<FittedSlope> fitWithRounding(const ScaledPoints& p)
 // size of the deviations, not of the values. This judges each point apart
 // (its own allowance of slopeRounding |dx_i|): a point far from the others
 // makes slopeRounding large, and it is stage 5 or 6 that finds whether one
-// line passes within rounding of all of them.
+// line passes within rounding of all of them. It is the sharper test where
+// the intercepts lie far from the points: their rounding, which stage 6
+// carries, is of their size, and would let points scattered by a few times
+// their rounding pass for a line. And scattered data, most data, end here,
+// before a search of some hundreds of passes over them.
 RoundingInterval residualsAboutTheMeans(const ScaledPoints& p, const FittedSlope& f)
 {
     RoundingInterval values;
@@ -170,28 +178,17 @@ RoundingInterval residualsAboutTheMeans(const ScaledPoints& p, const FittedSlope
 }
 
 // ---------------------------------------------------------------------------
-// The intercepts y_i - beta x_i that the points leave for a slope beta,
-// each formed with one rounding (fma), and how far rounding can have moved
-// each: the point's own rounding, ey_i + |beta| ex_i, the forming's,
-// u |y_i - beta x_i|, and, when beta is the double nearest a decimal, the
-// reading of beta itself, u |beta x_i|.
-std::pair<double, double> interceptOf(const ScaledPoints& p, std::size_t k, double beta, bool decimal,
-                                      double formed)
-{
-    const double v = std::fma(-beta, p.X(k), p.Y(k));
-    const double bound = p.EY(k) + std::fabs(beta) * p.EX(k)
-                         + UnitRoundoff * ((decimal ? std::fabs(beta * p.X(k)) : 0.0) + formed);
-    return {v, bound};
-}
-
-// The intercepts within rounding of every point for the slope beta.
-RoundingInterval interceptsFor(const ScaledPoints& p, double beta, bool decimal)
+// The intercepts within rounding of every point for a decimal slope, beta
+// the double nearest it: the intercepts y_i - beta x_i, each formed with
+// one rounding (fma), and how far rounding can have moved each: the
+// point's own rounding, ey_i + |beta| ex_i, the forming's, u |y_i - beta x_i|,
+// and the reading of the slope, u |beta x_i|.
+RoundingInterval interceptsFor(const ScaledPoints& p, double beta)
 {
     RoundingInterval r;
     for (std::size_t k = 0; k < p.size() && !r.empty(); ++k) {
         const double v = std::fma(-beta, p.X(k), p.Y(k));
-        const auto [value, bound] = interceptOf(p, k, beta, decimal, std::fabs(v));
-        r.add(value, bound);
+        r.add(v, p.EY(k) + std::fabs(beta) * p.EX(k) + UnitRoundoff * (std::fabs(beta * p.X(k)) + std::fabs(v)));
     }
     return r;
 }
@@ -224,16 +221,17 @@ ChosenIntercept chosenIntercept(const ScaledPoints& p, const RoundingInterval& s
 //
 // Data people type lie on lines of few digits: a constant difference
 // (slope 1), a slope such as 0.5 or 2345.678. The slope is the shortest
-// decimal within slopeRounding of b that the interval defines
+// decimal within slopeRounding of b, where the interval defines it
 // (DecimalEvidence: its unit is at least a thousand times the interval's
-// width) and for which an intercept lies within rounding of every point.
+// width) and an intercept lies within rounding of every point for it.
 //
-// Only two decimals can pass: 0, when the interval holds it, and the one
-// of the fewest significant digits. An interval narrower than a thousandth
-// of that decimal's unit holds no other multiple of a tenth of the unit,
-// so the next decimals listed (of more digits) have units below its width
-// and define nothing.
-constexpr std::size_t DecimalSlopeCandidates = 2;
+// No other decimal of the interval can be the line's. One of more digits
+// has a unit below a thousandth of the shortest's: the interval, narrower
+// than that, holds no other multiple of a tenth of the shortest's unit, so
+// it defines none of them. And 0 (no digits at all) lies within
+// slopeRounding of b only where the slope does not stand clear of its
+// rounding, which makes a line only of points whose y are one value, found
+// before (stage 4).
 
 struct LineFound {
     double slope;
@@ -246,63 +244,73 @@ std::optional<LineFound> decimalSlope(const ScaledPoints& p, double b, double sl
 {
     const double low = p.slopeAsGiven(b - slopeRounding), high = p.slopeAsGiven(b + slopeRounding);
     const double width = p.slopeAsGiven(2.0 * slopeRounding);
-    for (const ShortDecimal& candidate : shortDecimalsWithin(low, high, DecimalSlopeCandidates)) {
-        if (!(candidate.unit >= DecimalEvidence * width))
-            break;
-        const double scaled = p.slopeScaled(candidate.value);
-        const RoundingInterval a = interceptsFor(p, scaled, true);
-        if (!a.empty())
-            return LineFound{scaled, {scaled, scaled}, a, a, true};
-    }
-    return std::nullopt;
+    const std::vector<ShortDecimal> shortest = shortDecimalsWithin(low, high, 1);
+    if (shortest.empty() || !(shortest.front().unit >= DecimalEvidence * width))
+        return std::nullopt;
+    const double scaled = p.slopeScaled(shortest.front().value);
+    const RoundingInterval a = interceptsFor(p, scaled);
+    if (a.empty())
+        return std::nullopt;
+    return LineFound{scaled, {scaled, scaled}, a, a, true};
 }
 
 // ---------------------------------------------------------------------------
 // 6. A slope found by search.
 //
 // Without a decimal slope, the points lie on a line where some slope beta
-// near b leaves them a common intercept: the intercepts y_i - beta x_i,
-// each within B_i(beta) of its exact value, spread by
+// near b leaves them a common intercept: the intercepts v_i = y_i - beta x_i,
+// each within B_i of its exact value, spread by
 //     g(beta) = max_i (v_i - B_i) - min_i (v_i + B_i),
-// and the points lie on a line where g(beta) <= 0. The slopes searched are
-// those within 2 slopeRounding of b: the test of stage 3 allows each point
-// slopeRounding, so a line within rounding of all of them lies there.
+// and the points lie on a line where g(beta) <= 0. A line within rounding
+// of every point has a slope within slopeRounding of b (stage 2); the
+// slopes searched are those within twice that, room for what a
+// first-order bound leaves out.
 //
-// g is convex where every v_i - B_i and v_i + B_i is linear in beta: v_i
-// is, and B_i = ey_i + |beta| ex_i + u |v_i| is where beta keeps its sign
-// and |v_i| is replaced by its largest value over the slopes searched
-// (|v_i| is convex in beta, so that is its value at one end). The slopes
-// are therefore searched on each side of 0 apart (a piece), with that
-// bound, which exceeds the rounding of forming v_i by no more than
-// u |x_i| times the piece's width. A convex g is searched by golden
-// sections for its least value, and the slopes where g <= 0, an interval
-// about it, by bisection of its ends.
+// Each v_i is formed with one rounding (fma), and B_i holds the rounding
+// of the point and of forming v_i,
+//     B_i = ey_i + s ex_i + u V_i,
+// s the largest |beta| and V_i the largest |v_i| over the slopes searched
+// (|v_i| is convex in beta: its value at one end). Taken so, B_i is one
+// value for every slope searched, of either sign, a little more than the
+// rounding at each (by u |x_i| times the slopes' spread, 4 slopeRounding,
+// at most), and as every v_i is linear in beta, g is convex: it is searched
+// by golden sections for its least value, and the slopes where g <= 0, an
+// interval about it, by bisection of its ends.
 //
-// Each golden section keeps 0.618 of the piece, so some 80 of them bring
-// a piece of any width about b to neighbouring doubles (0.618^80 < 2^-55)
-// and 200 leave room for pieces of slopes that differ in their exponents;
-// a bisection halves the piece, and 200 of them find an end to far below
-// any rounding the points have. The search stops earlier where the
-// division points meet.
+// Each golden section keeps 0.618 of the slopes, so some 80 of them bring
+// slopes of any spread about b to neighbouring doubles (0.618^80 < 2^-55)
+// and 200 leave room for slopes that differ in their exponents; a
+// bisection halves them, and 200 of them find an end to far below any
+// rounding the points have. The search stops earlier where the division
+// points meet, after a handful of steps on the lines people type; the cap
+// bounds the work where the slopes searched reach down to 0, whose
+// neighbouring doubles lie a thousand halvings below them.
 constexpr int MostSearchSteps = 200;
 constexpr double GoldenSection = 0.3819660112501051;   // (3 - sqrt 5) / 2
 
 class InterceptSpread {
 public:
-    InterceptSpread(const ScaledPoints& p, double lo, double hi) : m_p(p), m_lo(lo), m_hi(hi) {}
+    InterceptSpread(const ScaledPoints& p, double lo, double hi) : m_p(p), m_lo(lo), m_hi(hi), m_bounds(p.size())
+    {
+        const double steepest = std::max(std::fabs(lo), std::fabs(hi));
+        for (std::size_t k = 0; k < p.size(); ++k) {
+            const double largest = std::max(std::fabs(std::fma(-lo, p.X(k), p.Y(k))),
+                                            std::fabs(std::fma(-hi, p.X(k), p.Y(k))));
+            m_bounds[k] = p.EY(k) + steepest * p.EX(k) + UnitRoundoff * largest;
+        }
+    }
 
     double lo() const { return m_lo; }
     double hi() const { return m_hi; }
-    bool holds(double beta) const { return m_lo <= beta && beta <= m_hi; }
 
-    // g(beta) of the piece.
+    // g(beta).
     double operator()(double beta) const
     {
         double low = -Infinity, high = Infinity;
         for (std::size_t k = 0; k < m_p.size(); ++k) {
-            const auto [v, bound] = intercept(k, beta);
-            low = std::max(low, v - bound);
-            high = std::min(high, v + bound);
+            const double v = std::fma(-beta, m_p.X(k), m_p.Y(k));
+            low = std::max(low, v - m_bounds[k]);
+            high = std::min(high, v + m_bounds[k]);
         }
         return low - high;
     }
@@ -310,26 +318,18 @@ public:
     RoundingInterval intercepts(double beta) const
     {
         RoundingInterval r;
-        for (std::size_t k = 0; k < m_p.size() && !r.empty(); ++k) {
-            const auto [v, bound] = intercept(k, beta);
-            r.add(v, bound);
-        }
+        for (std::size_t k = 0; k < m_p.size() && !r.empty(); ++k)
+            r.add(std::fma(-beta, m_p.X(k), m_p.Y(k)), m_bounds[k]);
         return r;
     }
 
 private:
-    std::pair<double, double> intercept(std::size_t k, double beta) const
-    {
-        const double largest = std::max(std::fabs(std::fma(-m_lo, m_p.X(k), m_p.Y(k))),
-                                        std::fabs(std::fma(-m_hi, m_p.X(k), m_p.Y(k))));
-        return interceptOf(m_p, k, beta, false, largest);
-    }
-
     const ScaledPoints& m_p;
-    double m_lo, m_hi;
+    double m_lo, m_hi;              // the slopes searched
+    std::vector<double> m_bounds;   // B_i
 };
 
-// The slope of least g in the piece, starting from `start`, and g there.
+// The slope of least g, starting from `start`, and g there.
 std::pair<double, double> leastSpread(const InterceptSpread& g, double start)
 {
     double lo = g.lo(), hi = g.hi(), best = start;
@@ -366,36 +366,24 @@ double edgeOfTheSlopes(const InterceptSpread& g, double outside, double inside)
     return inside;
 }
 
-std::optional<LineFound> searchedSlope(const ScaledPoints& p, double b, double slopeRounding)
+std::optional<LineFound> searchedSlope(const ScaledPoints& p, const FittedSlope& f)
 {
-    const double lo = b - 2.0 * slopeRounding, hi = b + 2.0 * slopeRounding;
-    // The pieces, that of b first: where both hold a line, its own.
-    std::vector<std::pair<double, double>> pieces;
-    if (lo < 0 && 0 < hi)
-        pieces = b > 0 ? std::vector<std::pair<double, double>>{{0.0, hi}, {lo, 0.0}}
-                       : std::vector<std::pair<double, double>>{{lo, 0.0}, {0.0, hi}};
-    else
-        pieces = {{lo, hi}};
-    for (const auto& [pieceLow, pieceHigh] : pieces) {
-        const InterceptSpread g(p, pieceLow, pieceHigh);
-        const double start = std::clamp(b, g.lo(), g.hi());
-        const auto [best, spread] = leastSpread(g, start);
-        if (spread > 0)
-            continue;
-        const double low = edgeOfTheSlopes(g, g.lo(), best), high = edgeOfTheSlopes(g, g.hi(), best);
-        // The line is the least-squares one where it lies within rounding
-        // of every point, else the one that fits best.
-        const double slope = low <= b && b <= high && g(b) <= 0 ? b : best;
-        const RoundingInterval at = g.intercepts(slope);
-        RoundingInterval all = at;
-        for (double beta : {low, high}) {
-            const RoundingInterval more = g.intercepts(beta);
-            if (!more.empty())
-                all = {std::min(all.low, more.low), std::max(all.high, more.high)};
-        }
-        return LineFound{slope, {low, high}, all, at, false};
+    const double b = f.ls.b, reach = 2.0 * f.slopeRounding;
+    const InterceptSpread g(p, b - reach, b + reach);
+    // The line is the least-squares one where it lies within rounding of
+    // every point (the search starts there), else the one that fits best.
+    const auto [slope, spread] = leastSpread(g, b);
+    if (spread > 0)
+        return std::nullopt;
+    const double low = edgeOfTheSlopes(g, g.lo(), slope), high = edgeOfTheSlopes(g, g.hi(), slope);
+    const RoundingInterval at = g.intercepts(slope);
+    RoundingInterval all = at;
+    for (double beta : {low, high}) {
+        const RoundingInterval more = g.intercepts(beta);
+        if (!more.empty())
+            all = {std::min(all.low, more.low), std::max(all.high, more.high)};
     }
-    return std::nullopt;
+    return LineFound{slope, {low, high}, all, at, false};
 }
 
 } // namespace
@@ -469,7 +457,7 @@ LineWithinRounding lineWithinRounding(const RoundedPoints& points)
     // 5. A decimal slope, else 6. a slope found by search; 7. in setLine.
     std::optional<LineFound> found = decimalSlope(p, b, slopeRounding);
     if (!found)
-        found = searchedSlope(p, b, slopeRounding);
+        found = searchedSlope(p, *fit);
     if (found)
         setLine(*found);
     return line;

@@ -137,14 +137,6 @@ FitSums residueFit(double b0, double b1, In x, In y, double VarX, double MeanX, 
     return {Sxx, SSE};
 }
 
-// How far rounding can have moved the residue e = y - fitted of a point
-// of the line of slope b: that of the point as read and of forming the
-// fitted value and the residue.
-double residueRounding(double x, double y, double b, double fitted, double e)
-{
-    return readingOffLine(x, y, b) + UnitRoundoff * (std::fabs(fitted) + std::fabs(e));
-}
-
 // What leaving point i out leaves of the others: whether they lie on a
 // straight line within their rounding (Rounding.hpp), and, asked for
 // `residualSum`, the residual sum of squares of their own least-squares
@@ -226,10 +218,10 @@ WithoutPoint withoutPoint(In x, In y, std::int32_t n, std::int32_t i, bool resid
 // A point whose others all lie at one x (within their rounding) has
 // leverage 1: the error of its residual is 0 (and so is its least-squares
 // residual), and the line fitted without it does not exist. With
-// `withinRounding` its deleted residual is NaN, as its DFFITS and PRESS
-// residual are, and where the line has scatter (MSE > 0) so are its
-// studentized residual and Cook's distance, not 0 / 0 taken for 0; on an
-// exact line those keep the 0 of every point.
+// `withinRounding` its studentized and deleted residuals are NaN, as its
+// DFFITS and PRESS residual are, not 0 / 0 taken for 0; where the line has
+// scatter (MSE > 0) so is its Cook's distance, which on an exact line keeps
+// the 0 of every point.
 template <class In>
 bool othersAtOneX(In x, std::int32_t n, std::int32_t i)
 {
@@ -266,6 +258,9 @@ void residueStatements(double b0, double b1, In x, In y, double VarX, double Mea
     const auto [Sxx, SSE] = residueFit(b0, b1, x, y, VarX, MeanX, n, MSE, Deviation, Pred, Residue, onLine, exactly);
 
     const double meanProduct = MeanX * MeanY;
+    // Whether all the points lie on one line within their rounding, judged
+    // once where a point's diagnostics need it.
+    std::optional<bool> allOnALine;
     for (std::int32_t i = 1; i <= n; ++i) {
         const double xi = x(i);
         // h = (c11 x + c01) x + (c01 x + c0), in the form that does not
@@ -301,8 +296,11 @@ void residueStatements(double b0, double b1, In x, In y, double VarX, double Mea
                 e = omh * far.deletedResidual;
                 Residue(i) = e;
                 Pred(i) = y(i) - e;
-                if (far.onALine)
-                    offTheOthersLine = !onALineWithinRounding(x, y, n);
+                if (far.onALine) {
+                    if (!allOnALine)
+                        allOnALine = onALineWithinRounding(x, y, n);
+                    offTheOthersLine = !*allOnALine;
+                }
                 else
                     othersSSE = far.SSE;
             }
@@ -322,12 +320,16 @@ void residueStatements(double b0, double b1, In x, In y, double VarX, double Mea
         if (offTheOthersLine) {
             q = 0.0;
             infinite = *offTheOthersLine;
-        } else if (!fromOthers && withinRounding && n > 3 && SSE > 0.0 && std::isfinite(e) && !(q > 0.5 * omh * SSE)
-                   && !(std::fabs(e) <= residueRounding(xi, y(i), b1, Pred(i), e))) {
+        } else if (!fromOthers && withinRounding && n > 3 && SSE > 0.0 && std::isfinite(e) && !(q > 0.5 * omh * SSE)) {
             const WithoutPoint w = farFormed ? far : withoutPoint(x, y, n, i, exactly != nullptr);
             if (w.onALine) {
+                // Whether the point lies on the others' line is judged as
+                // for a far point: its residue may lie within the rounding
+                // of its fitted value and still be off the line.
+                if (!allOnALine)
+                    allOnALine = onALineWithinRounding(x, y, n);
                 q = 0.0;
-                infinite = true;
+                infinite = !*allOnALine;
             } else if (!std::isnan(w.SSE)) {
                 q = omh * w.SSE;
             }
@@ -338,8 +340,7 @@ void residueStatements(double b0, double b1, In x, In y, double VarX, double Mea
             RStdtRes(i) = q > 0.0 ? e * std::sqrt((N - p - 1.0) / q) : 0.0;
         if (leverageOne) {
             RStdtRes(i) = NaN;
-            if (MSE > 0.0)
-                StdtRes(i) = NaN;
+            StdtRes(i) = NaN;
         }
         DFFITS(i) = (omh == 0.0 || hi / omh < 0.0) ? NaN : std::sqrt(hi / omh) * RStdtRes(i);
         PRESS(i) = omh == 0.0 ? NaN : e / omh;

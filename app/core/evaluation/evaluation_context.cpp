@@ -111,9 +111,10 @@ namespace {
 
 // The standard deviation of an estimate `value` that rounding leaves open
 // by `rounding` (both in the data's units to the power `units`, times
-// 2^scale): 0 where that cannot move the digits the report prints of it
-// (EstimateField; where it prints "n/a", too wide for its field, the SD
-// says how open it is).
+// 2^scale): 0 where that cannot move the digits the report prints of it in
+// its field, EstimateField (printedHalfUnit, from the field's width and
+// decimals); where it prints "n/a", too wide for its field, the SD says
+// how open it is.
 double roundingSd(double value, double rounding, const SumtrixLib::PowerOfTwoScale& scale, int units)
 {
     return scale.asRead(rounding, units) <= printedHalfUnit(scale.asRead(value, units), EstimateField) ? 0.0

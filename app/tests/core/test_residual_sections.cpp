@@ -627,8 +627,9 @@ TEST(ResidualSection, ADeletedResidueThatDoesNotExistLeavesNoNormalityTest)
          "       n/a (       n/a)"},
         {"leverage 1", {{"1", "1"}, {"1", "2"}, {"1", "3"}, {"5", "4"}}, 3, "n/a", "n/a", "n/a",
          "       n/a (       n/a)"},
-        // On an exact line every row's studentized residue is the line's 0.
-        {"leverage 1 on an exact line", {{"1", "0"}, {"1", "0"}, {"1", "0"}, {"3", "5"}}, 3, "0.0000", "n/a", "n/a",
+        // On an exact line too: the point's residual error is 0 by its
+        // leverage alone.
+        {"leverage 1 on an exact line", {{"1", "0"}, {"1", "0"}, {"1", "0"}, {"3", "5"}}, 3, "n/a", "n/a", "n/a",
          "       n/a (       n/a)"},
         {"among scattered others",
          {{"12.5", "3.635"}, {"13", "3.74"}, {"14.25", "4.0625"}, {"15", "4.26"}, {"16.5", "4.615"}, {"18", "5"},
