@@ -6,12 +6,15 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <cctype>
 #include <functional>
+#include <string>
 #include <ostream>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/dataset_file.hpp"
 #include "core/evaluation/evaluation_run.hpp"
 #include "core/random_source.hpp"
 
@@ -120,6 +123,35 @@ inline DataMatrix wideCountSheet()
         }
     }
     return m;
+}
+
+// The options of the sample dataset (examples/crop_yield.KVE): every
+// section, the residual analysis with its table in the report.
+inline EvaluationSettings sampleSettings()
+{
+    const DatasetFile::LoadResult loaded =
+        DatasetFile::LoadFile(QStringLiteral(KVE_SOURCE_DIR "/examples/crop_yield.KVE"), QStringLiteral("19"), 20);
+    EXPECT_TRUE(loaded.ok()) << loaded.error.text.toStdString();
+    DatasetFile::DatasetState state;
+    if (loaded.ok())
+        DatasetFile::applyContent(*loaded.content, state);
+    return EvaluationSettings::fromOptions(state.options);
+}
+
+// A case's name as a test name: its letters and digits, each run of other
+// characters one "_".
+inline std::string testNameOf(const char* name)
+{
+    std::string s;
+    for (const char* p = name; *p; ++p) {
+        if (std::isalnum(static_cast<unsigned char>(*p)))
+            s += *p;
+        else if (!s.empty() && s.back() != '_')
+            s += '_';
+    }
+    while (!s.empty() && s.back() == '_')
+        s.pop_back();
+    return s;
 }
 
 } // namespace sectiontest

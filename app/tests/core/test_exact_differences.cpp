@@ -135,33 +135,6 @@ std::string judge(const QString& printed, double exact)
     return "off by " + show(printed.toDouble() - exact) + ", allowed " + show(half);
 }
 
-// The case's name as a test name: its letters and digits, each run of
-// other characters one "_".
-std::string caseName(const DifferenceCase& c)
-{
-    std::string s;
-    for (const char* p = c.name; *p; ++p) {
-        if (std::isalnum(static_cast<unsigned char>(*p)))
-            s += *p;
-        else if (!s.empty() && s.back() != '_')
-            s += '_';
-    }
-    while (!s.empty() && s.back() == '_')
-        s.pop_back();
-    return s;
-}
-
-EvaluationSettings sampleSettings()
-{
-    const DatasetFile::LoadResult loaded =
-        DatasetFile::LoadFile(QStringLiteral(KVE_SOURCE_DIR "/examples/crop_yield.KVE"), QStringLiteral("19"), 20);
-    EXPECT_TRUE(loaded.ok()) << loaded.error.text.toStdString();
-    DatasetFile::DatasetState state;
-    if (loaded.ok())
-        DatasetFile::applyContent(*loaded.content, state);
-    return EvaluationSettings::fromOptions(state.options);
-}
-
 class ExactDifferences : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(ExactDifferences, FiguresAreThoseOfExactArithmetic)
@@ -219,7 +192,8 @@ TEST(DeviationGoodnessOfFit, BlockDoesNotDependOnWhereTheDeviationsLie)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExactDifferences, ::testing::Range(std::size_t{0}, std::size(kDifferenceCases)),
                          [](const ::testing::TestParamInfo<std::size_t>& testInfo) {
-                             return std::to_string(testInfo.param) + "_" + caseName(kDifferenceCases[testInfo.param]);
+                             return std::to_string(testInfo.param) + "_"
+                                    + testNameOf(kDifferenceCases[testInfo.param].name);
                          });
 
 } // namespace

@@ -365,35 +365,6 @@ std::string followsPrintedSd(const Printed& t, const Printed& estimate, const Pr
     return "not the printed estimate over its printed SD " + sd.text.toStdString();
 }
 
-// The case's name as a test name: its letters and digits, each run of
-// other characters one "_".
-std::string caseName(const FamilyCase& c)
-{
-    std::string s;
-    for (const char* p = c.name; *p; ++p) {
-        if (std::isalnum(static_cast<unsigned char>(*p)))
-            s += *p;
-        else if (!s.empty() && s.back() != '_')
-            s += '_';
-    }
-    while (!s.empty() && s.back() == '_')
-        s.pop_back();
-    return s;
-}
-
-// The options of the sample dataset: every section, the residual analysis
-// with its table in the report.
-EvaluationSettings sampleSettings()
-{
-    const DatasetFile::LoadResult loaded =
-        DatasetFile::LoadFile(QStringLiteral(KVE_SOURCE_DIR "/examples/crop_yield.KVE"), QStringLiteral("19"), 20);
-    EXPECT_TRUE(loaded.ok()) << loaded.error.text.toStdString();
-    DatasetFile::DatasetState state;
-    if (loaded.ok())
-        DatasetFile::applyContent(*loaded.content, state);
-    return EvaluationSettings::fromOptions(state.options);
-}
-
 class ExactFamily : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(ExactFamily, FiguresAreThoseOfExactArithmetic)
@@ -511,7 +482,8 @@ TEST_P(ExactFamily, FiguresAreThoseOfExactArithmetic)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExactFamily, ::testing::Range(std::size_t{0}, std::size(kFamilyCases)),
                          [](const ::testing::TestParamInfo<std::size_t>& testInfo) {
-                             return std::to_string(testInfo.param) + "_" + caseName(kFamilyCases[testInfo.param]);
+                             return std::to_string(testInfo.param) + "_"
+                                    + testNameOf(kFamilyCases[testInfo.param].name);
                          });
 
 } // namespace
