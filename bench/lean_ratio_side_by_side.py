@@ -27,37 +27,12 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import time
+
+from side_by_side import kve_run, timed
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
-def timed(argv, env=None):
-    """Wall s, CPU s and peak MiB of a program that must succeed."""
-    start = time.perf_counter()
-    proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    _, status, usage = os.wait4(proc.pid, 0)
-    wall = time.perf_counter() - start
-    err = proc.stderr.read().decode(errors="replace")
-    proc.stderr.close()
-    if os.waitstatus_to_exitcode(status) != 0:
-        sys.exit(f"{argv[0]} failed: {err}")
-    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0
-
-
-def kve_run(kve, path):
-    with tempfile.TemporaryDirectory(prefix="kve-lean-") as home:
-        runtime = os.path.join(home, "runtime")
-        logs = os.path.join(home, "log")
-        os.mkdir(runtime, 0o700)
-        os.mkdir(logs)
-        env = {"PATH": "/usr/bin:/bin", "HOME": home, "XDG_RUNTIME_DIR": runtime, "TZ": "UTC",
-               "XDG_CONFIG_HOME": os.path.join(home, ".config"), "XDG_DATA_HOME": os.path.join(home, ".local/share"),
-               "XDG_CACHE_HOME": os.path.join(home, ".cache")}
-        figures = timed([kve, "/F" + path, "/S", "/L" + logs, "/X"], env)
-        if not os.listdir(logs):
-            sys.exit(f"KVE wrote no report of {path}")
-        return figures
 
 
 def typed_line(ordinary, path, rows):

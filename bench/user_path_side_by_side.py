@@ -15,38 +15,12 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import time
+
+from side_by_side import kve_run, timed
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
-def run(argv, env=None):
-    """Wall time in seconds and peak resident memory in MiB of one run."""
-    start = time.perf_counter()
-    proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    _, status, usage = os.wait4(proc.pid, 0)
-    elapsed = time.perf_counter() - start
-    err = proc.stderr.read().decode(errors="replace")
-    proc.stderr.close()
-    proc.returncode = os.waitstatus_to_exitcode(status)
-    if proc.returncode != 0:
-        sys.exit(f"{argv[0]} failed ({proc.returncode}): {err}")
-    return elapsed, usage.ru_maxrss / 1024.0
-
-
-def kve_run(kve, path):
-    with tempfile.TemporaryDirectory(prefix="kve-side-") as home:
-        runtime = os.path.join(home, "runtime")
-        logs = os.path.join(home, "log")
-        os.mkdir(runtime, 0o700)
-        os.mkdir(logs)
-        env = {"PATH": "/usr/bin:/bin", "HOME": home, "XDG_RUNTIME_DIR": runtime,
-               "XDG_CONFIG_HOME": os.path.join(home, ".config"), "XDG_DATA_HOME": os.path.join(home, ".local/share"),
-               "XDG_CACHE_HOME": os.path.join(home, ".cache")}
-        result = run([kve, "/F" + path, "/S", "/L" + logs, "/X"], env)
-        if not os.listdir(logs):
-            sys.exit("KVE wrote no report")
-        return result
 
 
 def main():
@@ -71,12 +45,12 @@ def main():
         t = {"kve": [], "r": [], "py": [], "lean": []}
         peak = []
         for _ in range(args.rounds):
-            seconds, mib = kve_run(kve, path)
+            seconds, _, mib = kve_run(kve, path)
             t["kve"].append(seconds)
             peak.append(mib)
-            t["r"].append(run(["Rscript", os.path.join(ROOT, "bench", "user_path.R"), path, out])[0])
-            t["py"].append(run(["/usr/bin/python3", os.path.join(ROOT, "bench", "user_path.py"), path, out])[0])
-            t["lean"].append(run([lean, path, out])[0])
+            t["r"].append(timed(["Rscript", os.path.join(ROOT, "bench", "user_path.R"), path, out])[0])
+            t["py"].append(timed(["/usr/bin/python3", os.path.join(ROOT, "bench", "user_path.py"), path, out])[0])
+            t["lean"].append(timed([lean, path, out])[0])
         m = {k: statistics.median(v) for k, v in t.items()}
         print(f"{rows:>9,} {m['kve']:>8.3f} {m['r']:>8.3f} {m['py']:>9.3f} {m['lean']:>8.3f} {max(peak):>8.0f}"
               f" {m['r'] / m['kve']:>7.2f} {m['py'] / m['kve']:>7.2f} {m['kve'] / m['lean']:>9.2f}")

@@ -30,7 +30,8 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import time
+
+from side_by_side import kve_run, timed
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -61,39 +62,6 @@ SECTIONS = [
 EVERYTHING = "every section but the GCCC, /R"
 
 
-def kve_run(kve, path, residual):
-    """Wall s, CPU s and peak MiB of one unattended run of KVE."""
-    with tempfile.TemporaryDirectory(prefix="kve-whole-") as home:
-        runtime = os.path.join(home, "runtime")
-        logs = os.path.join(home, "log")
-        os.mkdir(runtime, 0o700)
-        os.mkdir(logs)
-        env = {"PATH": "/usr/bin:/bin", "HOME": home, "XDG_RUNTIME_DIR": runtime, "TZ": "UTC",
-               "XDG_CONFIG_HOME": os.path.join(home, ".config"), "XDG_DATA_HOME": os.path.join(home, ".local/share"),
-               "XDG_CACHE_HOME": os.path.join(home, ".cache")}
-        argv = [kve, "/F" + path] + (["/R"] if residual else []) + ["/S", "/L" + logs, "/X"]
-        start = time.perf_counter()
-        proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        _, status, usage = os.wait4(proc.pid, 0)
-        wall = time.perf_counter() - start
-        err = proc.stderr.read().decode(errors="replace")
-        proc.stderr.close()
-        if os.waitstatus_to_exitcode(status) != 0 or not os.listdir(logs):
-            sys.exit(f"KVE failed on {path}: {err}")
-        return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0
-
-
-def timed(argv):
-    """Wall s, CPU s and peak MiB of a program that must succeed."""
-    start = time.perf_counter()
-    proc = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    _, status, usage = os.wait4(proc.pid, 0)
-    wall = time.perf_counter() - start
-    err = proc.stderr.read().decode(errors="replace")
-    proc.stderr.close()
-    if os.waitstatus_to_exitcode(status) != 0:
-        sys.exit(f"{argv[0]} failed: {err}")
-    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0
 
 
 def variant(base, keys, path):
@@ -172,7 +140,7 @@ def main():
             if len(keys) > 3:
                 suffix = "everything"
             path = variant(base, keys, os.path.join(data, f"whole_{suffix}_{rows}.KVE"))
-            runs = [kve_run(kve, path, residual) for _ in range(args.rounds)]
+            runs = [kve_run(kve, path, ["/R"] if residual else []) for _ in range(args.rounds)]
             kve_figures.setdefault(name, {})[rows] = (statistics.median(r[0] for r in runs),
                                                       statistics.median(r[1] for r in runs),
                                                       max(r[2] for r in runs))

@@ -130,13 +130,20 @@ VarnholtResult STAT_Varnholt(SumtrixLib::Sumtrix& lib, std::int32_t n, const Bou
             side = 0;
         // A point that lies on the reference line within the rounding of
         // the line's terms lies on it, as the points the fit names do:
-        // rounding never puts it on one side or the other. The
-        // least-squares line passes through the point of means, and its
-        // value at x carries their rounding too (a point at the means lies
-        // on it).
+        // rounding never puts it on one side or the other. A line formed
+        // as a + b x carries the rounding of its terms. The least-squares
+        // line given exactly passes through the point of means, its residual
+        // y - mean y - b (x - mean x) formed to more than a double's digits,
+        // and carries the rounding of the point as read; a point on the
+        // perpendicular (one at the means) that of the means too, as there.
+        // Neither carries that of an intercept it does not form, nor the
+        // means' rounding at points away from them: where one far point
+        // takes the means' magnitude, the line pivots on it, and the others'
+        // residuals keep their digits.
         const double fitted = exactly ? y - exactly->residual(x, y) : a + b * x;
-        const double lineTerms =
-            std::fabs(a) + std::fabs(b * x) + std::fabs(y) + (exactly ? sizeY + std::fabs(b) * sizeX : 0.0);
+        const double lineTerms = !exactly ? std::fabs(a) + std::fabs(b * x) + std::fabs(y)
+                                 : side == 0 ? std::fabs(y) + sizeY + std::fabs(b) * (std::fabs(x) + sizeX)
+                                             : std::fabs(y) + std::fabs(b * x);
         const bool onTheLine = isOnLine || SumtrixLib::zeroWithinRounding(fitted - y, lineTerms);
         const double YF = onTheLine ? y : fitted;
         int row = 0, column = 0;

@@ -333,6 +333,27 @@ TEST(OrthogonalBalanceSection, PointsOnTheLinesAndAZeroSlope)
          {"Perpendicular lines at   Y = X                            Y =    0.00000 +   -0.57143X",
           "         Overpredicted  :    1 (25.00%)     1 (25.00%)        2 (50.00%)     1 (25.00%)",
           "         Underpredicted :    1 (25.00%)     1 (25.00%)        1 (25.00%)       ( 0.00%)"}},
+        // A steep line far from zero, its points some seven to twelve times
+        // their rounding off it, the signs alternating: as exact arithmetic
+        // splits them, though a + b x would carry a rounding of their size.
+        {"residuals some times their rounding on a steep line",
+         {{"1000000.000", "5000.111"}, {"1000000.001", "104999.889"}, {"1000000.002", "205000.111"},
+          {"1000000.003", "304999.889"}, {"1000000.004", "405000.111"}, {"1000000.005", "504999.889"},
+          {"1000000.006", "605000.111"}, {"1000000.007", "704999.889"}, {"1000000.008", "805000.111"},
+          {"1000000.009", "904999.889"}},
+         {"Perpendicular lines at   Y = X                            Y =        n/a + 99999993.5X",
+          "         Overpredicted  :    5 (50.00%)     5 (50.00%)        2 (20.00%)     3 (30.00%)",
+          "         Underpredicted :      ( 0.00%)       ( 0.00%)        3 (30.00%)     2 (20.00%)"}},
+        // Seven points on Y = 0.25 X + 0.5 and one 0.01 off it at 1e8: the
+        // line pivots on the far point, leaving the others residuals of
+        // 1e-11, far below the rounding of the means (which the far point
+        // makes 1e8) and far above their own.
+        {"points beside a far point",
+         {{"12.50", "3.6250"}, {"13.00", "3.7500"}, {"14.25", "4.0625"}, {"15.00", "4.2500"}, {"16.50", "4.6250"},
+          {"18.00", "5.0000"}, {"19.75", "5.4375"}, {"100000000.00", "25000000.5100"}},
+         {"Perpendicular lines at   Y = X                            Y =    0.50000 +    0.25000X",
+          "         Overpredicted  :    7 (87.50%)     1 (12.50%)        3 (37.50%)       ( 0.00%)",
+          "         Underpredicted :      ( 0.00%)       ( 0.00%)        4 (50.00%)     1 (12.50%)"}},
     };
     for (const Case& c : cases) {
         const QStringList lines = section(report(c.rows, orthogonal), QStringLiteral("ORTHOGONAL BALANCE (Varnholt et al., 2006)"));
