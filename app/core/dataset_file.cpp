@@ -33,13 +33,26 @@ QString trimBlanks(const QString& s)
     return s.mid(b, e - b);
 }
 
+// The text without the blanks around it, of every kind a cell's value may
+// have beside it (a non-breaking space pasted after a word included).
+QStringView withoutBlanksAround(QStringView s)
+{
+    qsizetype b = 0;
+    qsizetype e = s.size();
+    while (b < e && countsAsBlank(s[b]))
+        ++b;
+    while (e > b && countsAsBlank(s[e - 1]))
+        --e;
+    return s.sliced(b, e - b);
+}
+
 // GetCodeValue, also returning the value before its "#" and quote stripping.
 void splitLine(const QString& line, QString& key, QString& value, QString* raw)
 {
     QString buffer;
     for (const QChar ch : line) {
         if (ch == QLatin1Char(':') || ch == QLatin1Char('=')) {
-            key = trimBlanks(buffer);
+            key = withoutBlanksAround(buffer).toString();
             buffer.clear();
         } else {
             buffer.append(ch);
@@ -555,14 +568,7 @@ std::optional<OptionValue> parseOptionValue(OptionForm form, const QString& text
         return OptionValue(static_cast<int>(r));
     }
     case F::Flag: {
-        // Blanks of every kind around the word, as around a cell's value.
-        qsizetype b = 0;
-        qsizetype e = text.size();
-        while (b < e && countsAsBlank(text[b]))
-            ++b;
-        while (e > b && countsAsBlank(text[e - 1]))
-            --e;
-        const QStringView t = QStringView(text).sliced(b, e - b);
+        const QStringView t = withoutBlanksAround(text);
         if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
             return OptionValue(true);
         if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)

@@ -483,7 +483,7 @@ void frmPlot::Command4_Click()
         // Written beside the old file and put in its place only when
         // complete, so that a failed save leaves the previous picture.
         QSaveFile file(path);
-        const QString failed = QStringLiteral("The picture could not be saved as ") + path + QStringLiteral(": ");
+        const QString failed = QStringLiteral("The picture could not be saved as '%1': ").arg(path);
         if (!file.open(QIODevice::WriteOnly))
             throw PlotError((failed + file.errorString()).toStdString());
         QImageWriter writer(&file, PictureFormats[format].writer);

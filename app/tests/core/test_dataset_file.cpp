@@ -720,16 +720,17 @@ TEST(DatasetFileRead, OddFilesAreRefusedNamingWhatIsOdd)
     }
 
     // A CR file whose first line is followed by an empty one is no CR CR
-    // file; blanks of any kind around an on/off word are blanks, as around
-    // a cell's value.
+    // file; blanks of any kind around an on/off word or a key are blanks,
+    // as around a cell's value.
     const LoadResult emptySecond = parse("3,1,0\r\rN=3\rDATA:\r,,,,,,\r,,,,,,\r,,,,,,\r");
     ASSERT_TRUE(emptySecond.ok()) << emptySecond.error.text.toStdString();
     EXPECT_EQ(emptySecond.content->rows.size(), 3u);
-    for (const char* word : {"False\xc2\xa0", "\xe2\x80\x8b" "False", "\tFalse"}) {
-        const LoadResult r = parse(withBody("LSM=" + QByteArray(word) + "\r\n", ""));
-        ASSERT_TRUE(r.ok()) << word << ": " << r.error.text.toStdString();
-        ASSERT_EQ(r.content->settings.size(), 1u);
-        EXPECT_EQ(r.content->settings[0].value, OptionValue(false)) << word;
+    for (const char* line : {"LSM=False\xc2\xa0", "LSM=\xe2\x80\x8b" "False", "LSM=\tFalse", "LSM\xc2\xa0=False",
+                             "\xe2\x80\x8bLSM\t= False"}) {
+        const LoadResult r = parse(withBody(QByteArray(line) + "\r\n", ""));
+        ASSERT_TRUE(r.ok()) << line << ": " << r.error.text.toStdString();
+        ASSERT_EQ(r.content->settings.size(), 1u) << line;
+        EXPECT_EQ(r.content->settings[0].value, OptionValue(false)) << line;
     }
 }
 

@@ -502,7 +502,7 @@ TEST_F(FrmPlotTest, SaveAsPicture)
     platform.fileDialogs.answers = {missing};
     click(window, "Command4");
     ASSERT_EQ(platform.messages.asked.size(), 1u);
-    EXPECT_TRUE(lastMessage().text.startsWith(QStringLiteral("The picture could not be saved as ") + missing))
+    EXPECT_TRUE(lastMessage().text.startsWith(QStringLiteral("The picture could not be saved as '%1': ").arg(missing)))
         << lastMessage().text.toStdString();
     EXPECT_EQ(lastMessage().title, QStringLiteral("Plot"));
     EXPECT_FALSE(QFile::exists(missing));
