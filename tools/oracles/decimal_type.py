@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Reference cases for the library's base-10 decimal number type.
 
 The type holds (-1)^sign * c / 10^s with an integer 0 <= c < 2^96 and a
@@ -17,7 +17,7 @@ results depend on its rounding step by step: ln Γ by the Lanczos series
 summed in decimals, and the normal tail and density formed in decimals.
 
 Run from the repository root:
-    python3 tools/oracles/decimal_type.py
+    /usr/bin/python3 tools/oracles/decimal_type.py
 It writes numlib/tests/reference/decimal_cases.inc and
 numlib/tests/reference/decimal_routines.inc.
 """
