@@ -168,17 +168,22 @@ QString visibleText(QStringView text)
     return shown;
 }
 
-std::optional<double> parseStrictNumber(const QString& text)
+QStringView withoutBlanksAround(QStringView text)
 {
-    // Blanks aside, signs, digits, points and exponents are all ASCII: a
-    // text with any other character is no number.
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && countsAsBlank(text[begin]))
         ++begin;
     while (end > begin && countsAsBlank(text[end - 1]))
         --end;
-    const QStringView value = QStringView(text).sliced(begin, end - begin);
+    return text.sliced(begin, end - begin);
+}
+
+std::optional<double> parseStrictNumber(const QString& text)
+{
+    // Blanks aside, signs, digits, points and exponents are all ASCII: a
+    // text with any other character is no number.
+    const QStringView value = withoutBlanksAround(text);
     constexpr qsizetype Local = 128;
     if (value.size() <= Local) {
         char chars[Local];

@@ -169,6 +169,11 @@ private:
 // end-of-file mark) and invisible format marks (a byte-order mark, a
 // zero-width space).
 bool countsAsBlank(QChar c);
+
+// The text without the blanks around it (countsAsBlank): a cell's value,
+// an option's key or word, as a non-breaking space pasted beside it leaves
+// them.
+QStringView withoutBlanksAround(QStringView text);
 // A text as a message quotes it: each character that counts as blank but
 // the plain blank (a tab, a CR, a non-breaking space, a zero-width space)
 // written as its code point, "<U+00A0>", so that a reader sees it.

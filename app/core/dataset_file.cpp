@@ -33,19 +33,6 @@ QString trimBlanks(const QString& s)
     return s.mid(b, e - b);
 }
 
-// The text without the blanks around it, of every kind a cell's value may
-// have beside it (a non-breaking space pasted after a word included).
-QStringView withoutBlanksAround(QStringView s)
-{
-    qsizetype b = 0;
-    qsizetype e = s.size();
-    while (b < e && countsAsBlank(s[b]))
-        ++b;
-    while (e > b && countsAsBlank(s[e - 1]))
-        --e;
-    return s.sliced(b, e - b);
-}
-
 // GetCodeValue, also returning the value before its "#" and quote stripping.
 void splitLine(const QString& line, QString& key, QString& value, QString* raw)
 {
