@@ -17,9 +17,13 @@
 // 7. chosenIntercept: the intercept of the line, the decimal its interval
 //    defines or the shortest within it.
 //
-// Each stage and constant (but the cap MostSearchSteps) has a row of its
-// own in the rule's tests (numlib/tests/test_line_rule.cpp) that fails
-// without it.
+// Each stage and constant has a row of its own in the rule's tests
+// (numlib/tests/test_line_rule.cpp) that fails without it, but for the
+// two that pace the search (stage 6): rows fail where the cap
+// MostSearchSteps stops it before the ends of the slopes reach
+// neighbouring doubles (25 steps) or where GoldenSection strays by a
+// tenth of itself, and none can for a larger cap or a ratio nearer the
+// golden one, which bring the search to the same lines.
 #include <algorithm>
 #include <cmath>
 #include <limits>

@@ -196,6 +196,11 @@ row("Y = 10.25 X - 2, five points near 1e10", "stages 5 and 7 at the largest mag
 X_MICRO = ["0.000000801", "0.000000867", "0.000001178", "0.000001017", "0.000001174", "0.000000964"]
 row("Y = 0.0001 X - 0.065 near 1e-6", "stage 3: the slope's rounding allowed each point",
     X_MICRO, on_line("0.0001", "-0.065", X_MICRO), intercept_defined=True)
+# The rounding of X, |b| ex_i, in each point's allowance: Y near 0 on a
+# steep line, where it is most of a point's rounding.
+X_EX = ["69.3", "62.4", "75.5", "69.7"]
+row("Y = 220.024 - 3.1293 X at X = 69.3, 62.4, 75.5, 69.7", "stage 3: the rounding of X",
+    X_EX, on_line("-3.1293", "220.024", X_EX), intercept_defined=True)
 # Stage 3 itself: points off the line by some nine times their rounding,
 # which the search (stage 6), forming intercepts 3000 away, would take for
 # a line.
@@ -206,6 +211,9 @@ row("Y = 1.0001 X + 3000 written with 11 decimals near 1e-4", "stage 3: the resi
 # Stage 5: the reading of the decimal slope, and each point's own rounding.
 row("Y = 31415.9265 X + 7, three points", "stage 5: the reading of the decimal slope",
     ["1.02", "0.56", "1.34"], on_line("31415.9265", "7", ["1.02", "0.56", "1.34"]), intercept_defined=True)
+X_FORM = ["-731", "-794", "-755", "-665"]
+row("Y = 4.097 X - 14974.54 at X = -731, -794, -755, -665", "stage 5: the rounding of forming the intercepts",
+    X_FORM, on_line("4.097", "-14974.54", X_FORM), intercept_defined=True)
 row("Y = -X - 3.16, three points", "stage 5: the rounding of Y",
     ["1.07", "0.77", "1.11"], on_line("-1", "-3.16", ["1.07", "0.77", "1.11"]), intercept_defined=True)
 
@@ -234,6 +242,14 @@ row("Y = 41.4330933245 X + 0.13, five points", "stage 6: the golden sections",
 X3 = ["-894", "-945", "890"]
 row("Y = 4.56789012345 X + 0.37 at X = -894, -945, 890", "stage 6: the golden sections narrow the slopes",
     X3, on_line("4.56789012345", "0.37", X3), intercept_defined=True)
+# Two slopes within rounding, and the intercepts of only one of them hold
+# the intercept the points define: the golden sections come to that one.
+X_GOLD = ["-0.3", "0.2", "0.6", "-0.1", "0.9", "-0.3"]
+row("Y = -0.619762069747 X - 0.000003, six points", "stage 6: the golden sections",
+    X_GOLD, on_line("-0.619762069747", "-0.000003", X_GOLD), intercept_defined=True)
+row("Y = -0.4510145626615 X - 80 at X = -13200, -900, -5800", "stage 6: the golden sections",
+    ["-13200", "-900", "-5800"], on_line("-0.4510145626615", "-80", ["-13200", "-900", "-5800"]),
+    intercept_defined=True)
 X_REACH = ["-7.9", "5.7", "72.8", "24.1", "-7.5"]
 row("Y = -9.56656168228 X + 0.5, five points", "stage 6: slopes within twice the slope's rounding",
     X_REACH, on_line("-9.56656168228", "0.5", X_REACH), intercept_defined=True)
@@ -241,6 +257,12 @@ X_EDGE = ["0.000099", "0.000101", "0.0001", "0.000099", "0.0001", "0.000099", "0
           "0.0001", "0.0001", "0.0001"]
 row("Y = 1000000 - 0.001 X near 1e-4", "stage 6: the ends of the slopes, found by bisection",
     X_EDGE, on_line("-0.001", "1000000", X_EDGE), intercept_defined=False)
+# Slopes searched that span some 2^28 doubles: the cap on the steps of the
+# search must leave room for the halvings that bring the ends of the slopes
+# to neighbouring doubles.
+X_CAP = ["1000000.01", "1000000.03", "1000000.02", "1000000.05"]
+row("Y = 4.56789 X + 0.0123456 at X = 1000000.01 .. 1000000.05", "stage 6: the ends of the slopes, to neighbouring doubles",
+    X_CAP, on_line("4.56789", "0.0123456", X_CAP), intercept_defined=False)
 X_REP = ["0.000000867", "0.000001133", "0.0000012", "0.000000867", "0.000001133", "0.0000012", "0.000000867",
          "0.000001133"]
 row("Y = 0.99999 X + 7 at three X near 1e-6", "stage 6: the rounding of forming the intercepts",
@@ -252,6 +274,11 @@ row("Y = 0.99999 X + 3000 at X = 0.01, 0.01, 0.0101", "stage 6: the intercepts o
 # its rounding.
 row("Y = (22 X - 7) / 3 at X = 103, 94, 118", "stage 7: the shortest decimal of the intercept",
     ["103", "94", "118"], ["753", "687", "863"], intercept_defined=False, shortest_intercept=True)
+
+# Stage 7: an intercept of 0, which has no last digit: defined where its
+# interval is narrow beside the values.
+row("Y = 2.5 X at X = 1, 2, 4", "stage 7: the intercept 0",
+    ["1", "2", "4"], ["2.5", "5", "10"], intercept_defined=True)
 
 # Stage 2 and the decimal's evidence: the slope's rounding, and a decimal
 # slope the interval defines or not.
