@@ -18,12 +18,16 @@
 //    defines or the shortest within it.
 //
 // Each stage and constant has a row of its own in the rule's tests
-// (numlib/tests/test_line_rule.cpp) that fails without it, but for the
-// two that pace the search (stage 6): rows fail where the cap
-// MostSearchSteps stops it before the ends of the slopes reach
-// neighbouring doubles (25 steps) or where GoldenSection strays by a
-// tenth of itself, and none can for a larger cap or a ratio nearer the
-// golden one, which bring the search to the same lines.
+// (numlib/tests/test_line_rule.cpp) that fails without it, but for what
+// no typed data can show:
+// - the cap MostSearchSteps: a row fails where it stops the search before
+//   the ends of the slopes reach neighbouring doubles (25 steps), none
+//   for a larger cap;
+// - GoldenSection: rows fail at 0.3 and 0.4, none at 0.38, which brings
+//   the search to the same lines;
+// - the rounding of forming the residuals about the means (stage 3),
+//   beside each point's allowance for the slope's rounding, which charges
+//   the rounding of every point at once: no line tried comes near it.
 #include <algorithm>
 #include <cmath>
 #include <limits>

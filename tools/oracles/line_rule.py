@@ -274,11 +274,24 @@ row("Y = 0.99999 X + 3000 at X = 0.01, 0.01, 0.0101", "stage 6: the intercepts o
 # its rounding.
 row("Y = (22 X - 7) / 3 at X = 103, 94, 118", "stage 7: the shortest decimal of the intercept",
     ["103", "94", "118"], ["753", "687", "863"], intercept_defined=False, shortest_intercept=True)
+# ... which has all fifteen digits (MaxDecimalDigits) where its rounding is
+# some tens of units of the last place.
+row("Y = (2 X + 61) / 3 at X = 790, 484, 682", "stage 7: a shortest decimal of fifteen digits",
+    ["790", "484", "682"], ["547", "343", "475"], intercept_defined=False, shortest_intercept=True)
 
 # Stage 7: an intercept of 0, which has no last digit: defined where its
 # interval is narrow beside the values.
 row("Y = 2.5 X at X = 1, 2, 4", "stage 7: the intercept 0",
     ["1", "2", "4"], ["2.5", "5", "10"], intercept_defined=True)
+
+# Stage 7: the intercepts of every slope within rounding spread by 2e-10,
+# more than a thousandth of the typed intercept's last digit (1e-7): the
+# points do not fix it, though the intercepts of the slope found alone
+# would.
+X_ALL = ["-4390", "-4340", "-4500"]
+row("Y = -1.92942828588 X - 0.0000073 at X = -4390, -4340, -4500",
+    "stage 7: the intercepts of every slope within rounding",
+    X_ALL, on_line("-1.92942828588", "-0.0000073", X_ALL), intercept_defined=False)
 
 # Stage 2 and the decimal's evidence: the slope's rounding, and a decimal
 # slope the interval defines or not.
