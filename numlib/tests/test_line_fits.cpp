@@ -9,6 +9,7 @@
 
 #include "SumtrixLib/Rounding.hpp"
 #include "SumtrixLib/Sumtrix.hpp"
+#include "symmetric_lines_cases.hpp"
 #include "test_support.hpp"
 #include "reference/line_fits_cases.hpp"
 
@@ -149,20 +150,9 @@ TEST(Reg_FitXYPerpendicular, AgainstTotalLeastSquaresInR)
 // printed digits.
 TEST(Reg_FitXYPerpendicular, SmallSlopesFarFromZeroAsExactArithmetic)
 {
-    struct ExactCase {
-        const char* name;
-        std::vector<double> x, y;
-        double slope[6];
-        double intercept[6];
-        double slopeTolerance[6];
-        double interceptTolerance[6];
-    };
-    const ExactCase cases[] = {
-#include "reference/symmetric_lines_cases.inc"
-    };
     constexpr int Orthogonal = 3;
     Sumtrix s;
-    for (const ExactCase& c : cases) {
+    for (const SymmetricLinesCase& c : kSymmetricLinesCases) {
         const std::int32_t n = countOf(c.x);
         BoundedArray<double> residue(0, n);
         double a = 0.0, b = 0.0, r = 0.0;

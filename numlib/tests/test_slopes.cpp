@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "SumtrixLib/Sumtrix.hpp"
+#include "symmetric_lines_cases.hpp"
 #include "test_support.hpp"
 
 using namespace SumtrixLib;
@@ -41,24 +42,6 @@ struct ReferenceCase {
 
 const ReferenceCase referenceCases[] = {
 #include "reference/slopes_cases.inc"
-};
-
-// Typed lines far from zero with small slopes, and controls, in exact
-// arithmetic on the doubles as read (tools/oracles/symmetric_lines.py).
-// Each intercept is to hold within half a unit of the last digit the
-// report prints of it; each slope within that over |mean X|, which is what
-// its error becomes in the intercept.
-struct ExactCase {
-    const char* name;
-    std::vector<double> x, y;
-    double slope[6];
-    double intercept[6];
-    double slopeTolerance[6];
-    double interceptTolerance[6];
-};
-
-const ExactCase exactCases[] = {
-#include "reference/symmetric_lines_cases.inc"
 };
 
 } // namespace
@@ -117,11 +100,14 @@ TEST(Slopes, AgreeWithR)
 // The bisector's and the orthogonal line's slopes by the paper's formulas
 // cancel where the slopes are small (about ten digits at 1e-3), and the
 // intercept ybar - b xbar multiplies that by |xbar| (1 to 28 units of the
-// last printed digit at |X| of 4e8 to 1e10).
+// last printed digit at |X| of 4e8 to 1e10). Each intercept is to hold
+// within half a unit of the last digit the report prints of it; each slope
+// within that over |mean X|, which is what its error becomes in the
+// intercept.
 TEST(Slopes, SmallSlopesFarFromZeroToThePrintedDigits)
 {
     Sumtrix s;
-    for (const ExactCase& c : exactCases) {
+    for (const SymmetricLinesCase& c : kSymmetricLinesCases) {
         const Outputs o = run(s, c.x, c.y);
         for (int j = 1; j <= 6; ++j) {
             EXPECT_NEAR(o.slope(j), c.slope[j - 1], c.slopeTolerance[j - 1]) << c.name << " slope " << j;
